@@ -1,0 +1,112 @@
+// The snow world: its records, its globals and the simulation step.
+// Portable: nothing here knows about Windows.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+struct Flake {
+    float x;
+    float y;
+    float vx;  // the flake's own drift; the wind is added while it moves
+    float vy;
+    float size;
+};
+
+// A window handle, compared for equality only.
+using WindowId = std::uint64_t;
+
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+// A stretch of a window's top edge (or a taskbar's) on which snow settles, with its actors.
+// The defaults are those of a ledge made without a window: the scan's candidates and the
+// temporary records handed to spill and drawActor start this way.
+struct Ledge {
+    WindowId window = 0;
+    Rect rect;
+    std::int32_t left = 0;
+    std::int32_t right = 0;  // exclusive
+    std::int32_t surface = 0;
+    bool taskbar = false;
+    std::vector<float> snow;  // depth per 7-pixel column, 0..15
+    float actorX = 0;
+    float actorWait = 10;
+    float actorLoad = 0;
+    float snowmanCooldown = 0;
+    float snowmanAge = 0;
+    float oncomingIn = 25;
+    float oncomingX = 0;
+    float oncomingLoad = 0;
+    float crashX = 0;
+    std::int32_t oncomingDirection = -1;
+    std::int32_t snowmanX = 0;  // 0: no snowman
+    bool oncoming = false;
+    float crashTime = 0;
+    bool crashed = false;
+    std::int32_t actorDirection = +1;
+    bool shoveller = false;
+};
+
+// One top-level window as the platform reports it, front to back.
+struct WindowInfo {
+    WindowId id = 0;
+    bool visible = true;
+    bool minimised = false;
+    std::string className;
+    bool toolOrNoActivate = false;  // WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE
+    bool child = false;             // WS_CHILD
+    bool cloaked = false;
+    bool hasRect = true;   // false when neither frame query answers
+    Rect rect;             // visible frame, screen coordinates
+    bool hasMonitor = true;
+    std::int32_t monitorTop = 0;  // top of the window's monitor, screen coordinates
+    bool self = false;     // the overlay window itself
+};
+
+// Fills the list with the desktop's top-level windows, front to back. The host plugs in
+// EnumWindows, a script or a test; without one the desktop is empty.
+using WindowSource = void (*)(std::vector<WindowInfo>& windows);
+
+extern std::vector<Flake> flakes;
+extern std::vector<Ledge> ledges;
+extern std::mt19937 randomEngine;
+extern std::int32_t intensity;
+extern bool wind;
+extern float scanIn;
+extern float settleIn;
+extern float spawnCredit;
+extern float animationTime;
+extern float nextSanta;
+extern bool santaVisible;
+extern float santaX;
+extern WindowSource windowSource;
+
+// A uniform float in [a, b) from one engine output, in single precision.
+float draw(float a, float b);
+
+// One simulation step of dt seconds.
+void advance(float dt);
+
+// The phases of a step, in the order advance runs them.
+void scanWindows();                // ledges.cpp
+void settleSnow();                 // flakes.cpp, direct accumulation
+void spawnFlakes(float dt);        // flakes.cpp
+void moveFlakes(float dt);         // flakes.cpp, motion and landing
+void removeFlakes();               // flakes.cpp
+void moveActors(float dt);         // actors.cpp
+void flySanta(float dt);           // actors.cpp
+
+// Bursts of flakes (bursts.cpp).
+void snowPuff(float x, float y, int count);
+void spill(const Ledge& ledge, int x);
+
+// Puts the world back to its start-up state (both lists empty, globals at their initial
+// values); the engine is left as it is. For hosts that run several scenes in one process.
+void resetWorld();

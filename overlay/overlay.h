@@ -1,0 +1,18 @@
+// State of the overlay program shared by its platform files; all of it belongs to the one
+// UI thread.
+#pragma once
+
+#include <windows.h>
+
+inline constexpr UINT trayMessage = WM_APP + 1;    // the tray icon's callback
+inline constexpr UINT updateMessage = WM_APP + 2;  // the update thread's result
+
+extern HWND overlay;
+extern bool paused;
+extern ULONGLONG previousTime;
+
+// Rebuilds the canvas for the current virtual screen and places the window over it.
+void resize();
+
+// Unpauses: shows the window and restarts the frame clock.
+void resume();
