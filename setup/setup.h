@@ -1,0 +1,35 @@
+// The setup program's shared pieces: where Tarnwell lives, how the user hears of an
+// outcome, and the operations the install and the removal share.
+#pragma once
+
+#include <windows.h>
+#include <shtypes.h>
+
+#include <string>
+
+inline constexpr const wchar_t* displayName = L"Tarnwell";
+inline constexpr const wchar_t* setupCaption = L"Tarnwell Setup";
+inline constexpr const wchar_t* entry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnwell";
+inline constexpr const wchar_t* overlayClass = L"Tarnwell.Windows.Overlay";
+
+struct Paths {
+    std::wstring folder;
+    std::wstring program;
+    std::wstring uninstaller;
+    std::wstring link;
+};
+
+// A known folder's path, or an empty string when Windows cannot name it.
+std::wstring knownFolder(REFKNOWNFOLDERID id);
+Paths installPaths(const std::wstring& localAppData, const std::wstring& programs);
+std::wstring quote(const std::wstring& text);
+
+// Shows an error with the setup caption and gives the failure exit code.
+int fail(const wchar_t* text);
+
+// Asks a running overlay program to quit; true when none runs any more.
+bool closeApp();
+
+int install(const Paths& paths, const std::wstring& self);
+int uninstall(const std::wstring& self);
+int removeInstallation(const Paths& paths, const std::wstring& self, unsigned long firstStage);
