@@ -1,0 +1,37 @@
+// Bursts of flakes: a puff where vehicles collide or a snowman falls, and a vehicle's load
+// thrown off a ledge end. At the caps the rest of a burst is simply not made.
+#include <algorithm>
+
+#include "world.h"
+
+void snowPuff(float x, float y, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        if (flakes.size() >= 950)
+            return;
+        float dx = draw(-6, 6);
+        float dy = draw(-5, 5);
+        float vx = draw(-48, 48);
+        float vy = draw(55, 110);
+        float size = draw(1, 3);
+        flakes.push_back({x + dx, y + dy, vx, vy, size});
+    }
+}
+
+void spill(const Ledge& ledge, int x)
+{
+    // Compared as a float first, so that no load can overflow the conversion.
+    float half = ledge.actorLoad * 0.5f;
+    int n = half >= 25 ? 25 : std::max(static_cast<int>(half), 4);
+    for (int k = 0; k < n; ++k) {
+        if (flakes.size() >= 1000)
+            return;
+        float dx = draw(-4, 4);
+        float dy = draw(0, 6);
+        float speed = draw(17, 60);
+        float vy = draw(72, 150);
+        float size = draw(1, 3);
+        flakes.push_back({static_cast<float>(x) + dx, static_cast<float>(ledge.surface) + dy,
+                          speed * static_cast<float>(ledge.actorDirection), vy, size});
+    }
+}

@@ -1,0 +1,51 @@
+#include "commands.h"
+
+#include <algorithm>
+
+#include "world.h"
+
+void setLevel(std::int32_t level)
+{
+    intensity = level;
+}
+
+void toggleWind()
+{
+    wind = !wind;
+}
+
+// Every ledge long enough sends its plough off at once, and an oncoming plough may start
+// from the end it is heading for, so the two collide.
+void sendSnowploughs()
+{
+    for (Ledge& ledge : ledges) {
+        if (ledge.right - ledge.left < 110 || ledge.oncoming)
+            continue;
+        ledge.shoveller = false;
+        ledge.actorWait = 0;
+        ledge.oncomingIn = 0;
+    }
+}
+
+void sendSanta()
+{
+    santaX = -155;
+    santaVisible = true;
+    nextSanta = 70;
+}
+
+// The ledges and their actors' places stay; the snow, the loads, snowmen, oncoming ploughs
+// and crashes go.
+void clearSnow()
+{
+    flakes.clear();
+    for (Ledge& ledge : ledges) {
+        std::fill(ledge.snow.begin(), ledge.snow.end(), 0.0f);
+        ledge.actorLoad = 0;
+        ledge.oncomingLoad = 0;
+        ledge.snowmanX = 0;
+        ledge.oncoming = false;
+        ledge.crashTime = 0;
+        ledge.crashed = false;
+    }
+}

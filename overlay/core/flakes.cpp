@@ -1,0 +1,89 @@
+// Snow sprinkled onto the ledges, new flakes at the top, motion with the wind, landing on
+// the snow lines, and removal of the flakes that landed or fell out.
+#include <algorithm>
+
+#include "canvas.h"
+#include "world.h"
+
+namespace {
+
+void addSnow(Ledge& ledge, std::int32_t x, float depth)
+{
+    float& column = ledge.snow[static_cast<std::size_t>((x - ledge.left) / 7)];
+    column = std::min(15.0f, column + depth);
+}
+
+}  // namespace
+
+void settleSnow()
+{
+    for (Ledge& ledge : ledges) {
+        std::int32_t n = (ledge.right - ledge.left) / 46;
+        std::int32_t picks = n >= 3 ? n : 2;
+        for (std::int32_t k = 0; k < picks; ++k) {
+            float u = draw(0, 1);
+            auto x = static_cast<std::int32_t>(
+                (static_cast<float>(ledge.right) - static_cast<float>(ledge.left)) * u +
+                static_cast<float>(ledge.left));
+            if (ledge.left <= x && x < ledge.right)
+                addSnow(ledge, x, 0.44f * static_cast<float>(intensity));
+        }
+    }
+}
+
+void spawnFlakes(float dt)
+{
+    float f = std::clamp(static_cast<float>(width) / 1400.0f, 0.65f, 2.3f);
+    spawnCredit += f * static_cast<float>(18 * intensity + 12) * dt;
+    while (spawnCredit >= 1) {
+        spawnCredit -= 1;
+        // At the cap the credit is spent all the same, so no backlog builds up.
+        if (flakes.size() > 849)
+            continue;
+        Flake flake;
+        flake.x = draw(0, static_cast<float>(width));
+        flake.vx = draw(-23, 27);
+        flake.vy = draw(45, 119);
+        flake.size = draw(1, 3);
+        flake.y = -5;
+        flakes.push_back(flake);
+    }
+}
+
+void moveFlakes(float dt)
+{
+    float push = wind ? 14.0f : 0.0f;
+    auto rightWrap = static_cast<float>(width + 6);
+    auto landed = static_cast<float>(height + 9);
+    for (Flake& flake : flakes) {
+        float y0 = flake.y;
+        flake.x += (flake.vx + push) * dt;
+        flake.y += flake.vy * dt;
+        if (flake.x > rightWrap)
+            flake.x = -5;
+        else if (flake.x < -6)
+            flake.x = static_cast<float>(width + 5);
+
+        // Only the flake's own drift decides: one carried right at 12 px/s or more never lands.
+        if (!(flake.vx < 12))
+            continue;
+        for (Ledge& ledge : ledges) {
+            auto surface = static_cast<float>(ledge.surface);
+            if (static_cast<float>(ledge.left) <= flake.x && flake.x < static_cast<float>(ledge.right) &&
+                y0 < surface && surface <= flake.y) {
+                auto c = static_cast<std::int32_t>(flake.x);
+                if (ledge.left <= c && c < ledge.right)
+                    addSnow(ledge, c, 0.5f);
+                flake.y = landed;
+                break;
+            }
+        }
+    }
+}
+
+void removeFlakes()
+{
+    auto bottom = static_cast<float>(height + 8);
+    flakes.erase(std::remove_if(flakes.begin(), flakes.end(), [bottom](const Flake& f) { return f.y > bottom; }),
+                 flakes.end());
+}

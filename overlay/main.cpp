@@ -1,0 +1,144 @@
+// The overlay program's entry and its one window: single instance, the click-through
+// layered window over the virtual screen, the timers and the message loop.
+#include <windows.h>
+
+#include "canvas.h"
+#include "overlay.h"
+#include "paint.h"
+#include "screen.h"
+#include "tick.h"
+#include "tray.h"
+#include "update.h"
+#include "window_source.h"
+#include "world.h"
+
+HWND overlay = nullptr;
+bool paused = false;
+ULONGLONG previousTime = 0;
+
+namespace {
+
+constexpr wchar_t windowClass[] = L"Tarnwell.Windows.Overlay";
+constexpr UINT_PTR frameTimer = 1;
+constexpr UINT framePeriod = 33;
+constexpr UINT_PTR updateTimer = 2;
+constexpr UINT updatePeriod = 24 * 60 * 60 * 1000;
+
+void frameTick()
+{
+    if (paused)
+        return;
+    ULONGLONG now = GetTickCount64();
+    float dt = frameStep(now, previousTime);
+    previousTime = now;
+    advance(dt);
+    paint(now);
+}
+
+LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Registered during window creation, the first message this procedure sees; the shell
+    // broadcasts it when Explorer (and with it the notification area) starts again.
+    static const UINT explorerRestart = RegisterWindowMessageW(L"TaskbarCreated");
+    if (explorerRestart != 0 && message == explorerRestart) {
+        restoreTrayIcon();
+        return 0;
+    }
+
+    switch (message) {
+    case WM_DESTROY:
+        KillTimer(window, frameTimer);
+        removeTrayIcon();
+        if (canvas)
+            releaseCanvas();
+        PostQuitMessage(0);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_DISPLAYCHANGE:
+        if (overlay)
+            resize();
+        return 0;
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    case WM_TIMER:
+        if (wParam == updateTimer)
+            checkUpdate(false);
+        else
+            frameTick();
+        return 0;
+    case trayMessage:
+        trayNotify(lParam);
+        return 0;
+    case updateMessage:
+        updateArrived(lParam);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void resume()
+{
+    paused = false;
+    ShowWindow(overlay, SW_SHOWNOACTIVATE);
+    previousTime = GetTickCount64();
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    windowSource = enumerateWindows;
+    present = presentCanvas;
+
+    // Wine has no per-monitor v2 awareness and refuses; the program runs either way.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+
+    // Only a marker of the running copy: never waited on, released by the system at exit.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\Tarnwell.Windows");
+    if (!mutex)
+        return 1;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return 0;
+    }
+
+    WNDCLASSW windowType{};
+    windowType.lpfnWndProc = handle;
+    windowType.hInstance = instance;
+    windowType.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowType.lpszClassName = windowClass;
+    if (!RegisterClassW(&windowType)) {
+        CloseHandle(mutex);
+        return 1;
+    }
+
+    overlay = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE,
+                              windowClass, L"Tarnwell", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    if (!overlay) {
+        CloseHandle(mutex);
+        return 1;
+    }
+
+    resize();
+    if (!pixels) {
+        DestroyWindow(overlay);
+        CloseHandle(mutex);
+        return 1;
+    }
+
+    addTrayIcon(windowType.hIcon);
+    ShowWindow(overlay, SW_SHOWNOACTIVATE);
+    previousTime = GetTickCount64();
+    SetTimer(overlay, frameTimer, framePeriod, nullptr);
+    SetTimer(overlay, updateTimer, updatePeriod, nullptr);
+    checkUpdate(false);
+
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    CloseHandle(mutex);
+    return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,69 @@
+// The window source of the snow scan: the desktop's top-level windows, front to back, as
+// EnumWindows reports them. Which of them carry snow is the core's decision.
+#include "window_source.h"
+
+#include <windows.h>
+#include <dwmapi.h>
+
+#include <string>
+#include <utility>
+
+#include "overlay.h"
+
+namespace {
+
+std::string utf8(const wchar_t* text)
+{
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+    result.pop_back();  // the terminator
+    return result;
+}
+
+BOOL CALLBACK findWindow(HWND window, LPARAM list)
+{
+    WindowInfo info;
+    info.id = reinterpret_cast<WindowId>(window);
+    info.self = window == overlay;
+    info.visible = IsWindowVisible(window) != 0;
+    info.minimised = IsIconic(window) != 0;
+
+    wchar_t className[128] = L"";
+    if (GetClassNameW(window, className, 128) > 0)
+        info.className = utf8(className);
+
+    LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    info.toolOrNoActivate = (exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) != 0;
+    info.child = (style & WS_CHILD) != 0;
+
+    DWORD cloaked = 0;
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)))
+        cloaked = 0;
+    info.cloaked = cloaked != 0;
+
+    // Wine answers E_NOTIMPL here, so the window rectangle is the usual answer there.
+    RECT frame{};
+    info.hasRect = SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))
+        || GetWindowRect(window, &frame) != 0;
+    info.rect = {frame.left, frame.top, frame.right, frame.bottom};
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    HMONITOR handle = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    info.hasMonitor = handle && GetMonitorInfoW(handle, &monitor) != 0;
+    info.monitorTop = info.hasMonitor ? monitor.rcMonitor.top : 0;
+
+    reinterpret_cast<std::vector<WindowInfo>*>(list)->push_back(std::move(info));
+    return TRUE;
+}
+
+}  // namespace
+
+void enumerateWindows(std::vector<WindowInfo>& windows)
+{
+    EnumWindows(findWindow, reinterpret_cast<LPARAM>(&windows));
+}

@@ -1,0 +1,110 @@
+# Sourced by each Wine test script. Gives the test its own X display (Xvfb) with openbox,
+# picom when asked, and a private Wine prefix; everything it started ends when the script
+# ends, however it ends.
+#
+# From ctest: WINE_TEMPLATE, WINTEST_EXE, TARNWELL_EXE, TEST_OUTPUT (a directory kept for
+# screenshots and logs); SETUP_EXE when the setup program is built.
+# Set before sourcing: HARNESS_COMPOSITOR=1 for picom, HARNESS_SCREEN=WIDTHxHEIGHT
+# (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 150).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/prefix.sh"
+
+harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-wine.XXXXXX")
+harness_pids=()   # display, window manager, compositor, watchdog: killed in reverse order
+mkdir -p "$TEST_OUTPUT"
+
+log() { echo "[$(date +%T)] $*" >&2; }
+fail() {
+    log "FAIL: $*"
+    exit 1
+}
+
+harness_cleanup() {
+    local code=$?
+    set +e
+    end_prefix
+    local i
+    for ((i = ${#harness_pids[@]} - 1; i >= 0; i--)); do
+        kill "${harness_pids[i]}" 2>/dev/null
+    done
+    for pid in "${harness_pids[@]}"; do
+        timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null
+    done
+    if [ "$code" -ne 0 ]; then
+        cp "$harness_dir"/*.log "$TEST_OUTPUT"/ 2>/dev/null
+        log "logs kept in $TEST_OUTPUT"
+    fi
+    rm -rf "$harness_dir"
+    exit "$code"
+}
+trap harness_cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; 1 on timeout.
+poll() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts a helper that dies with this shell even if the shell is killed outright.
+keep() {
+    local logfile=$1
+    shift
+    setpriv --pdeathsig KILL "$@" </dev/null >"$logfile" 2>&1 &
+    harness_pids+=($!)
+}
+
+# The watchdog ends the test (and so runs the clean-up) before ctest would kill it.
+(sleep "${HARNESS_LIMIT:-150}" && kill -TERM $$) </dev/null >/dev/null 2>&1 &
+harness_pids+=($!)
+
+exec {display_fd}>"$harness_dir/display"
+keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
+    -nolisten tcp -noreset
+exec {display_fd}>&-
+poll 20 test -s "$harness_dir/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$harness_dir/display")"
+unset WAYLAND_DISPLAY XAUTHORITY
+
+keep "$harness_dir/openbox.log" openbox --sm-disable
+window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+poll 20 window_manager_ready || fail "openbox did not start"
+
+if [ "${HARNESS_COMPOSITOR:-0}" = 1 ]; then
+    keep "$harness_dir/picom.log" picom --backend xrender --config /dev/null
+    compositor_ready() { xwininfo -root -children | grep -q '"picom"'; }
+    poll 20 compositor_ready || fail "picom did not start"
+fi
+
+make_prefix "$harness_dir"
+# One server for the whole test keeps each later start fast.
+timeout 20 wineserver -p >/dev/null 2>&1 </dev/null
+
+# wintest ARGUMENTS...: the test driver; its exit code is the command's.
+wintest() { wine "$WINTEST_EXE" "$@" </dev/null; }
+
+# start NAME EXE [ARGUMENTS...]: runs a Windows program in the background; its process id
+# (of the wine launcher, whose exit code is the program's) goes into the variable NAME.
+start() {
+    local name=$1 exe=$2
+    shift 2
+    wine "$exe" "$@" </dev/null >>"$harness_dir/$(basename "$exe" .exe).log" 2>&1 &
+    printf -v "$name" '%s' "$!"
+}
+
+# finished PID SECONDS: waits for a program begun with start and puts its exit code into
+# exit_code; fails if it still runs after the time. Not in a subshell: only this shell can
+# collect its children.
+finished() {
+    local pid=$1
+    poll "$2" eval "! kill -0 $pid" || return 1
+    exit_code=0
+    wait "$pid" || exit_code=$?
+}
+
+# screenshot FILE: the root window as a PNG, translucent windows blended as shown.
+screenshot() { import -window root "$1"; }

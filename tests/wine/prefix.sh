@@ -1,0 +1,23 @@
+# Sourced: a private Wine prefix copied from the template, and the environment every Wine
+# run of the tests uses. Needs WINE_TEMPLATE; sets WINEPREFIX.
+wine_dir=$(dirname "${BASH_SOURCE[0]}")
+
+# Copies the template (making it first if nobody has) into DIR/prefix.
+make_prefix() {
+    bash "$wine_dir/make-template.sh" "$WINE_TEMPLATE"
+    cp -a "$WINE_TEMPLATE" "$1/prefix"
+    export WINEPREFIX="$1/prefix"
+    export WINEDEBUG=-all
+    # No Mono or Gecko prompts, and no .desktop files written into the real home.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export HOME=${HOME:-$1}
+    # WinINet would take these as its configured proxy.
+    unset http_proxy HTTP_PROXY https_proxy HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+}
+
+# Ends every process of the prefix.
+end_prefix() {
+    [ -n "${WINEPREFIX:-}" ] || return 0
+    timeout 20 wineserver -k >/dev/null 2>&1 || true
+    timeout 20 wineserver -w >/dev/null 2>&1 || true
+}
