@@ -308,6 +308,12 @@ std::vector<std::string> split(const std::string& text)
 
 int runScript(std::istream& script, std::ostream& out, std::ostream& errors)
 {
+    // Every run starts from the world of a fresh process: no canvas, an empty desktop.
+    resetWorld();
+    pixels = nullptr;
+    setScreen(0, 0, 0, 0);
+    desktop.clear();
+    backdrop = false;
     windowSource = serveDesktop;
     std::string text;
     for (long number = 1; std::getline(script, text); ++number) {
