@@ -17,8 +17,12 @@ BOOL CALLBACK describe(HWND control, LPARAM lines)
     LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
     if (_wcsicmp(className, L"Button") == 0)
         text += "button " + std::to_string(GetDlgCtrlID(control)) + "\n";
-    else if (_wcsicmp(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON)
-        text += "icon\n";
+    else if (_wcsicmp(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+        // Wine keeps the icon control of a box without an icon, only empty.
+        DWORD_PTR icon = 0;
+        if (SendMessageTimeoutW(control, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon) && icon != 0)
+            text += "icon\n";
+    }
     return TRUE;
 }
 

@@ -54,3 +54,5 @@ int dialogPressCommand(int argc, wchar_t** argv);
 int menuWaitCommand(int argc, wchar_t** argv);     // menu.cpp
 int menuChooseCommand(int argc, wchar_t** argv);
 int menuCloseCommand(int argc, wchar_t** argv);
+int menuItemsCommand(int argc, wchar_t** argv);      // menu_items.cpp
+int dialogControlsCommand(int argc, wchar_t** argv); // dialog_controls.cpp

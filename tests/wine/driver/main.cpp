@@ -26,6 +26,8 @@ const Command commands[] = {
     {L"dialog-press", L"MS CAPTION yes|no|ok|cancel: wait for the message box, press the button", dialogPressCommand},
     {L"menu-wait", L"MS: wait for an open popup menu", menuWaitCommand},
     {L"menu-choose", L"MS DOWNS: in the open popup menu press Down DOWNS times, then Return", menuChooseCommand},
+    {L"menu-items", L"MS CLASS: print the items of the open popup menu of the window's process", menuItemsCommand},
+    {L"dialog-controls", L"MS CAPTION: print the message box's visible buttons (by id) and icon", dialogControlsCommand},
     {L"menu-close", L"MS: close the open popup menu with Escape", menuCloseCommand},
 };
 

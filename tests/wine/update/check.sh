@@ -1,0 +1,137 @@
+# The update check against a local HTTPS stand-in for the web site, through a build whose
+# site is that server (UPDATE_EXE, UPDATE_PORT): the prompt once per build, the answers of
+# a manual check, every kind of failure, and a manual request during a quiet check.
+source "$(dirname "$0")/../harness.sh"
+
+overlayClass=Tarnwell.Windows.Overlay
+updateItem=10  # Check for Updates..., counted in Down presses
+settingsKey='HKCU\Software\Tarnwell'
+newer="A Tarnwell update is available. Open the download page?"
+upToDate="Tarnwell is up to date."
+couldNot="Could not check for updates."
+
+# A test CA, trusted in the prefix, and a certificate for localhost signed by it.
+ca=$harness_dir/ca
+mkdir -p "$ca"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$ca/ca.key" -out "$ca/ca.pem" -days 2 \
+    -subj "/CN=Tarnwell Test CA" -addext "basicConstraints=critical,CA:TRUE" \
+    -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -keyout "$ca/server.key" -out "$ca/server.csr" -subj "/CN=localhost" 2>/dev/null
+printf 'subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n' >"$ca/server.ext"
+openssl x509 -req -in "$ca/server.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
+    -out "$ca/server.pem" -days 2 -extfile "$ca/server.ext" 2>/dev/null
+openssl x509 -in "$ca/ca.pem" -outform der -out "$ca/ca.der"
+# The store keeps each certificate as a blob of properties: 3 (its SHA-1), then 0x20 (DER).
+sha1=$(openssl x509 -in "$ca/ca.der" -inform der -noout -fingerprint -sha1 | cut -d= -f2 | tr -d :)
+blob=$(python3 -c '
+import struct, sys
+sha, der = bytes.fromhex(sys.argv[1]), open(sys.argv[2], "rb").read()
+print((struct.pack("<III", 3, 1, len(sha)) + sha + struct.pack("<III", 0x20, 1, len(der)) + der).hex())' \
+    "$sha1" "$ca/ca.der")
+wine reg add "HKCU\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\$sha1" /v Blob \
+    /t REG_BINARY /d "$blob" /f >/dev/null || fail "could not trust the test CA"
+
+site=$harness_dir/site
+mkdir -p "$site"
+keep "$harness_dir/server.log" python3 "$(dirname "$0")/server.py" "$UPDATE_PORT" "$ca/server.pem" \
+    "$ca/server.key" "$site" --lifetime 180
+server=${harness_pids[-1]}
+poll 10 test -s "$site/ready" || fail "the update server did not start"
+
+requests() { cat "$site/count" 2>/dev/null || echo 0; }
+# publish BODY [STATUS [DELAY]]: what the next requests get (BODY as printf's format).
+publish() {
+    printf -- "$1" >"$site/body"
+    echo "${2:-200}" >"$site/status"
+    echo "${3:-0}" >"$site/delay"
+}
+notify() { wintest post "$overlayClass" "$@" >/dev/null || fail "could not post $*"; }
+quiet_check() { notify 0x0113 2 0; }  # WM_TIMER of the daily update timer
+manual_check() {
+    notify 0x8001 0 0x0205  # the tray icon's right-button release
+    wintest menu-choose 5000 $updateItem || fail "the menu did not open"
+}
+# answer TEXT CONTROLS BUTTON: the message box shows TEXT and CONTROLS, then BUTTON is pressed.
+answer() {
+    local text controls
+    text=$(wintest dialog-text 15000 Tarnwell) || fail "no message box appeared (wanted '$1')"
+    [ "$text" = "$1" ] || fail "the message box says '$text', not '$1'"
+    controls=$(wintest dialog-controls 2000 Tarnwell | sort | paste -sd ' ')
+    [ "$controls" = "$2" ] || fail "the message box '$1' shows '$controls', not '$2'"
+    wintest dialog-press 2000 Tarnwell "$3" || fail "could not press $3"
+    poll 10 eval '! wintest dialog-text 0 Tarnwell' || fail "the message box stayed"
+}
+# silent REQUESTS: once the server has seen that many requests, no message box follows.
+silent() {
+    poll 15 eval '[ "$(requests)" -ge '"$1"' ]' || fail "the check made no request (have $(requests), want $1)"
+    ! wintest dialog-text 2500 Tarnwell >/dev/null || fail "a quiet check showed '$(wintest dialog-text 0 Tarnwell)'"
+    [ "$(requests)" = "$1" ] || fail "$(requests) requests, not $1"
+}
+last_shown() { wine reg query "$settingsKey" /v LastUpdateShown 2>/dev/null | tr -d '\r' | sed -n 's/^ *LastUpdateShown *REG_DWORD *//p'; }
+
+prompt="button 6 button 7 icon"  # MB_YESNO | MB_ICONINFORMATION
+ok="button 1"                    # MB_OK, no icon
+
+# A newer build at start: the quiet first check prompts, and the build counts as announced
+# even though the user declines.
+publish '8\r\n'
+start overlay "$UPDATE_EXE"
+wintest wait-window 20000 "$overlayClass" || fail "the overlay window did not appear"
+answer "$newer" "$prompt" no
+[ "$(last_shown)" = 0x8 ] || fail "LastUpdateShown is '$(last_shown)' after the prompt, not 0x8"
+[ "$(requests)" = 1 ] || fail "$(requests) requests after start"
+quiet_check
+silent 2
+manual_check
+answer "$newer" "$prompt" no
+[ "$(requests)" = 3 ] || fail "$(requests) requests after the manual check"
+
+# Not newer: only a manual check answers.
+publish '7'
+quiet_check
+silent 4
+manual_check
+answer "$upToDate" "$ok" ok
+
+# Failures: only a manual check reports them.
+count=6
+for body in '8\r\n:404' ' 7:200' '7 :200' '+7:200' '0:200' '-3:200' '12345678901234567890123456789012:200' \
+    '2147483648:200'; do
+    publish "${body%:*}" "${body##*:}"
+    quiet_check
+    silent $count
+    manual_check
+    answer "$couldNot" "$ok" ok
+    count=$((count + 2))
+done
+
+# "Check for Updates..." during a slow quiet check makes no second request, and the result
+# is reported as a manual one.
+publish '7' 200 4
+quiet_check
+poll 10 eval '[ "$(requests)" = '"$((count))"' ]' || fail "the quiet check made no request"
+manual_check
+answer "$upToDate" "$ok" ok
+sleep 1
+[ "$(requests)" = "$count" ] || fail "a manual check during a running one made a request"
+count=$((count + 1))
+manual_check
+answer "$upToDate" "$ok" ok
+[ "$(requests)" = "$((count))" ] || fail "the next manual check did not ask the server"
+
+# A higher build prompts again on a quiet check.
+publish '9\n'
+quiet_check
+answer "$newer" "$prompt" no
+[ "$(last_shown)" = 0x9 ] || fail "LastUpdateShown is '$(last_shown)', not 0x9"
+
+# No server at all.
+kill "$server"
+timeout 5 tail --pid="$server" -f /dev/null || fail "the update server did not stop"
+quiet_check
+! wintest dialog-text 3000 Tarnwell >/dev/null || fail "a failed quiet check showed a message box"
+manual_check
+answer "$couldNot" "$ok" ok
+
+wintest close 10000 "$overlayClass" >/dev/null || fail "the overlay did not close"
+log "passed"

@@ -1,0 +1,15 @@
+# Tarnwell.exe once more, its web site a local HTTPS server on `update_port`, for the update
+# check's test; the real program keeps the configured site.
+set(update_port 39471)
+get_target_property(overlay_sources tarnwell SOURCES)
+get_target_property(overlay_dir tarnwell SOURCE_DIR)
+list(TRANSFORM overlay_sources PREPEND ${overlay_dir}/)
+add_executable(tarnwell-localsite WIN32 ${overlay_sources})
+foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS LINK_OPTIONS LINK_LIBRARIES)
+  get_target_property(value tarnwell ${property})
+  if(value)
+    list(FILTER value EXCLUDE REGEX "^TARNWELL_SITE=")
+    set_property(TARGET tarnwell-localsite PROPERTY ${property} ${value})
+  endif()
+endforeach()
+target_compile_definitions(tarnwell-localsite PRIVATE TARNWELL_SITE="localhost:${update_port}")

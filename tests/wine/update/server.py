@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""HTTPS stand-in for the web site's update file, for the update-check tests.
+
+Each request for the update file is counted in DIR/count, then answered from the files the
+test writes into DIR: status (default 200), delay (seconds before answering, default 0) and
+body (the raw bytes, default empty). The server ends by itself after --lifetime seconds.
+Usage: server.py PORT CERT KEY DIR [--lifetime SECONDS]
+"""
+import argparse
+import http.server
+import os
+import ssl
+import threading
+import time
+
+UPDATE_FILE = "/downloads/tarnwell-windows-build.txt"
+
+
+def read(directory, name, default):
+    try:
+        with open(os.path.join(directory, name), "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return default
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def do_GET(self):
+        directory = self.server.control
+        if self.path == UPDATE_FILE:
+            with self.server.lock:
+                count = int(read(directory, "count", b"0")) + 1
+                with open(os.path.join(directory, "count"), "w") as f:
+                    f.write(str(count))
+        delay = float(read(directory, "delay", b"0"))
+        status = int(read(directory, "status", b"200"))
+        body = read(directory, "body", b"") if self.path == UPDATE_FILE else b"not here"
+        if self.path != UPDATE_FILE:
+            status = 404
+        time.sleep(min(delay, 60))
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, format, *args):
+        with open(os.path.join(self.server.control, "log"), "a") as f:
+            f.write("%s %s\n" % (self.log_date_time_string(), format % args))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("port", type=int)
+    parser.add_argument("cert")
+    parser.add_argument("key")
+    parser.add_argument("control")
+    parser.add_argument("--lifetime", type=float, default=600)
+    args = parser.parse_args()
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    server.control = args.control
+    server.lock = threading.Lock()
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Timer(args.lifetime, server.shutdown).start()
+    with open(os.path.join(args.control, "ready"), "w") as f:
+        f.write(str(os.getpid()))
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
