@@ -1,0 +1,154 @@
+// One frame of the world: every ledge with what stands on it, then the falling flakes, then
+// Santa, drawn back to front over a cleared canvas. Only reads the world.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "canvas.h"
+#include "paint.h"
+
+namespace {
+
+constexpr std::uint32_t settledSnow = 0xEAC8DBEA;
+constexpr std::uint32_t snowmanBody = 0xFFE1F3FF;
+constexpr std::uint32_t snowmanHead = 0xFFFFFFFF;
+constexpr std::uint32_t scarf = 0xFFED689B;
+constexpr std::uint32_t eyes = 0xFF283148;
+constexpr std::uint32_t nose = 0xFFFF984B;
+constexpr std::uint32_t sparkle = 0xFFFFD257;
+constexpr std::uint32_t flakeColour = 0xCCB4C4CC;
+
+constexpr float crashPause = 3.6f;  // seconds both vehicles stand after a collision
+
+float clamp01(float v)
+{
+    if (v < 0)
+        return 0;
+    if (v > 1)
+        return 1;
+    return v;
+}
+
+// The bank grows up from the snow line, which is its bottom row; the last column is cut
+// off at the ledge's end.
+void drawSnow(const Ledge& ledge)
+{
+    for (std::size_t i = 0; i < ledge.snow.size(); ++i) {
+        auto rows = static_cast<std::int32_t>(ledge.snow[i] + 0.3f);
+        if (rows <= 0)
+            continue;
+        std::int64_t x0 = ledge.left + 7 * static_cast<std::int64_t>(i);
+        if (x0 >= ledge.right)
+            break;
+        auto w = static_cast<std::int32_t>(std::min<std::int64_t>(7, ledge.right - x0));
+        fillRect(static_cast<std::int32_t>(x0), ledge.surface + 1 - rows, w, rows, settledSnow);
+    }
+}
+
+void drawSnowman(const Ledge& ledge)
+{
+    std::int32_t m = ledge.snowmanX;
+    std::int32_t s = ledge.surface;
+    float age = ledge.snowmanAge;
+    float grown = age * 7.0f;
+    std::int32_t r = 3 + (grown >= 7.0f ? 7 : grown > 0 ? static_cast<std::int32_t>(grown) : 0);
+    fillEllipse(m, s - r, r + 2, r, snowmanBody);
+    if (age >= 1.2f && age < 2.1f) {
+        // The head rolls up from the lower left onto the body.
+        auto t = static_cast<std::int32_t>(((2.1f - age) / 0.9f) * 12.0f);
+        fillEllipse(m - t, s - 21 + t, 7, 7, snowmanHead);
+    } else if (age >= 2.1f) {
+        fillEllipse(m, s - 21, 7, 7, snowmanHead);
+        fillRect(m - 6, s - 16, 13, 3, scarf);
+        fillRect(m + 4, s - 14, 3, 6, scarf);
+        fillRect(m - 3, s - 23, 2, 2, eyes);
+        fillRect(m + 2, s - 23, 2, 2, eyes);
+        fillRect(m, s - 20, 5, 2, nose);
+    }
+}
+
+// After the crash pause the oncoming plough drives over the ledge's actor: fully raised
+// while the two are at most 32 pixels apart, not at all from 60 on.
+void drawOncoming(const Ledge& ledge, std::uint64_t now)
+{
+    std::int32_t lift = 0;
+    if (ledge.crashed) {
+        float v = (60.0f - std::fabs(ledge.oncomingX - ledge.actorX)) / 28.0f;
+        lift = static_cast<std::int32_t>(clamp01(v) * 25.0f);
+    }
+    Ledge plough;
+    plough.surface = ledge.surface - lift;
+    plough.actorX = ledge.oncomingX;
+    plough.actorLoad = ledge.oncomingLoad;
+    plough.actorDirection = ledge.oncomingDirection;
+    drawActor(plough, now, false);
+}
+
+// Two people walk in from 64 pixels either side of the crash point, work 16 pixels from
+// it, then turn and walk back out; sparkles burst at once and blink while they work.
+void drawCrash(const Ledge& ledge, std::uint64_t now)
+{
+    float e = crashPause - ledge.crashTime;
+    if (e >= 0.4f) {
+        float in = clamp01((e - 0.4f) / 0.8f);
+        float out = clamp01((e - 2.75f) / 0.85f);
+        float o = out * 48.0f + (in * -48.0f + 64.0f);
+        bool working = out == 0 && in == 1;
+        Ledge figure;
+        figure.surface = ledge.surface;
+        figure.shoveller = true;
+        figure.actorWait = working ? 1.0f : 0.0f;
+        figure.actorX = ledge.crashX - o;
+        figure.actorDirection = out == 0 ? +1 : -1;
+        drawActor(figure, now, true);
+        figure.actorX = o + ledge.crashX;
+        figure.actorDirection = out == 0 ? -1 : +1;
+        drawActor(figure, now, true);
+    }
+    if (e < 0.55f || (e >= 1.2f && e < 2.75f && (now / 110) % 2 == 0)) {
+        auto c = static_cast<std::int32_t>(std::fmod(e, 0.35f) * 32.0f);
+        auto x = static_cast<std::int32_t>(ledge.crashX);
+        for (std::int32_t k = -2; k <= 2; ++k)
+            fillEllipse(x + (k * (c + 6)) / 2, ledge.surface + 3 * std::abs(k) - c - 28, 2, 2, sparkle);
+    }
+}
+
+void drawLedge(const Ledge& ledge, std::uint64_t now)
+{
+    drawSnow(ledge);
+    if (ledge.snowmanX != 0)
+        drawSnowman(ledge);
+    if (std::int64_t{ledge.right} - ledge.left >= 68)
+        drawActor(ledge, now, false);
+    if (!ledge.oncoming)
+        return;
+    drawOncoming(ledge, now);
+    if (ledge.crashTime > 0)
+        drawCrash(ledge, now);
+}
+
+// Flakes smaller than 2 all show as the same 5-pixel plus.
+void drawFlake(const Flake& flake)
+{
+    auto r = static_cast<std::int32_t>(flake.size);
+    if (r < 2)
+        r = 1;
+    fillEllipse(static_cast<std::int32_t>(flake.x), static_cast<std::int32_t>(flake.y), r, r, flakeColour);
+}
+
+}  // namespace
+
+void paint(std::uint64_t now)
+{
+    if (!pixels)
+        return;
+    std::fill_n(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    for (const Ledge& ledge : ledges)
+        drawLedge(ledge, now);
+    for (const Flake& flake : flakes)
+        drawFlake(flake);
+    if (santaVisible)
+        drawSleigh();
+    if (present)
+        present();
+}

@@ -1,0 +1,191 @@
+#include "demo.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+#include "canvas.h"
+#include "commands.h"
+#include "paint.h"
+#include "png.h"
+#include "world.h"
+
+namespace {
+
+constexpr std::int32_t screenWidth = 1600;
+constexpr std::int32_t screenHeight = 900;
+constexpr int framesPerSecond = 30;
+constexpr int frameCount = 62 * framesPerSecond;
+// The preview keeps every sixth frame at 40 % size, so the converter stays within its
+// memory limits.
+constexpr int previewEvery = 6;
+constexpr const char* previewSize = "640x360";
+
+std::vector<WindowInfo> desktop;
+
+void serveDesktop(std::vector<WindowInfo>& windows)
+{
+    windows = desktop;
+}
+
+WindowInfo window(WindowId id, const char* className, Rect rect)
+{
+    WindowInfo w;
+    w.id = id;
+    w.className = className;
+    w.rect = rect;
+    return w;
+}
+
+WindowInfo* find(WindowId id)
+{
+    for (WindowInfo& w : desktop)
+        if (w.id == id)
+            return &w;
+    return nullptr;
+}
+
+void close(WindowId id)
+{
+    for (auto it = desktop.begin(); it != desktop.end(); ++it)
+        if (it->id == id) {
+            desktop.erase(it);
+            return;
+        }
+}
+
+// The script of the sample desktop, one change per frame at most. Snow needs a while to
+// pile up, so the first changes come after ten seconds.
+void directScene(int frame)
+{
+    double t = static_cast<double>(frame) / framesPerSecond;
+    auto at = [&](double second) { return frame == static_cast<int>(second * framesPerSecond); };
+    auto during = [&](double from, double to) { return t >= from && t < to; };
+
+    if (frame == 0) {
+        desktop = {
+            window(13, "Viewer", {1180, 560, 1520, 820}),
+            window(12, "Editor", {380, 430, 1080, 800}),
+            window(11, "Browser", {820, 110, 1480, 620}),
+            window(10, "Notes", {110, 200, 700, 560}),
+            window(1, "Shell_TrayWnd", {0, 860, 1600, 900}),
+        };
+        setLevel(3);
+    }
+    if (at(6))
+        sendSanta();
+    if (during(14, 17)) {  // the editor is dragged to the right
+        WindowInfo* w = find(12);
+        w->rect.left += 4;
+        w->rect.right += 4;
+    }
+    if (at(20))
+        sendSnowploughs();
+    if (during(28, 30)) {  // the browser is made narrower from its left edge
+        WindowInfo* w = find(11);
+        w->rect.left += 3;
+    }
+    if (at(36))
+        close(13);
+    if (at(40))
+        desktop.insert(desktop.begin(), window(14, "Terminal", {200, 90, 640, 380}));
+    if (at(42))
+        setLevel(2);
+    if (at(48))
+        sendSnowploughs();
+    if (at(54))
+        close(10);
+}
+
+std::string frameName(int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+    return name;
+}
+
+// Runs ImageMagick's converter directly, without a shell, so no file name is ever parsed as
+// a command. The explicit coder prefixes keep names from selecting another format.
+bool makePreview(const std::filesystem::path& dir, const std::filesystem::path& gif)
+{
+    std::vector<std::string> args = {"/usr/bin/convert", "-delay", "20", "-loop", "0"};
+    for (int frame = 0; frame < frameCount; frame += previewEvery) {
+        args.push_back("png:" + (dir / frameName(frame)).string() + "[" + previewSize + "]");
+    }
+    args.push_back("-layers");
+    args.push_back("Optimize");
+    args.push_back("gif:" + gif.string());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int runDemo(const std::string& dirName)
+{
+    std::filesystem::path dir(dirName);
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::cerr << "tarnwell-sim: cannot make \"" << dirName << "\": " << error.message() << '\n';
+        return 1;
+    }
+
+    // A fixed seed, so every run of the demo shows the same snow.
+    randomEngine.seed(20261220);
+    resetWorld();
+    desktop.clear();
+    windowSource = serveDesktop;
+    std::vector<std::uint32_t> canvas;
+    pixels = nullptr;
+    setScreen(0, 0, screenWidth, screenHeight);
+    canvas.assign(static_cast<std::size_t>(screenWidth) * screenHeight, 0);
+    pixels = canvas.data();
+    forgetScreenWorld();
+
+    const float dt = 1 / 30.f;
+    for (int frame = 0; frame < frameCount; ++frame) {
+        directScene(frame);
+        advance(dt);
+        std::uint64_t now = static_cast<std::uint64_t>(frame) * 1000 / framesPerSecond;
+        paint(now);
+        std::string path = (dir / frameName(frame)).string();
+        if (!writePng(path, desktop, true)) {
+            std::cerr << "tarnwell-sim: cannot write \"" << path << "\"\n";
+            pixels = nullptr;
+            return 1;
+        }
+    }
+    std::cout << "wrote " << frameCount << " frames of " << screenWidth << "x" << screenHeight << " to "
+              << (dir / frameName(0)).string() << " ... " << (dir / frameName(frameCount - 1)).string() << '\n';
+
+    std::filesystem::path gif = dir / "demo.gif";
+    bool previewed = makePreview(dir, gif);
+    pixels = nullptr;
+    if (!previewed) {
+        std::cerr << "tarnwell-sim: /usr/bin/convert could not make \"" << gif.string() << "\"\n";
+        return 1;
+    }
+    std::cout << "wrote " << gif.string() << " (every " << previewEvery << "th frame at " << previewSize << ")\n";
+    return 0;
+}
