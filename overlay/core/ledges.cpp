@@ -25,9 +25,9 @@ std::int32_t saturate(int64_t v)
                                                          std::numeric_limits<std::int32_t>::max()));
 }
 
-// A snow line this far down is never seen; capping it keeps the few dozen pixels that
-// sprites reach below and above the line inside 32 bits.
-constexpr int64_t lowestSurface = std::numeric_limits<std::int32_t>::max() - 64;
+// A snow line this far down is never seen. Capping it keeps the pixels that sprites reach
+// around the line inside 32 bits, and the flakes thrown from it exactly convertible back.
+constexpr int64_t lowestSurface = int64_t{1} << 30;
 
 bool isTaskbar(const std::string& className)
 {

@@ -1,5 +1,6 @@
 // The window scan: which windows give ledges, what hides what, and what happens to the
 // ledges of windows that moved or closed.
+#include <algorithm>
 #include <limits>
 
 #include "paint.h"
@@ -253,8 +254,14 @@ TEST_F(ScanTest, AbsurdRectanglesDoNotOverflow)
     EXPECT_EQ(ledges[0].right, 1600);
     EXPECT_EQ(ledges[0].rect.left, lo + 2000);
     EXPECT_EQ(ledges[0].rect.right, hi);
-    EXPECT_GT(ledges[0].surface, 1000000);  // the monitor's top is far below: the line too
-    advance(0.05f);  // and stepping or drawing there stays sound
+    EXPECT_EQ(ledges[0].surface, 1 << 30);  // the monitor's top is absurdly low: capped
+    // Stepping and drawing there stay sound, with a plough throwing its load off the end.
+    ledges[0].actorWait = 0;
+    ledges[0].shoveller = false;
+    ledges[0].actorX = 1599;
+    ledges[0].actorLoad = 50;
+    advance(0.05f);
+    EXPECT_EQ(std::count_if(flakes.begin(), flakes.end(), [](const Flake& f) { return f.y >= 0x1p30f; }), 25);
     paint(0);
 }
 
