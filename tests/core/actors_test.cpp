@@ -15,7 +15,7 @@ float total(const std::vector<float>& snow)
     return sum;
 }
 
-Ledge& movingPlough(ActorTest&, Ledge& ledge, float x, std::int32_t direction)
+Ledge& movingPlough(Ledge& ledge, float x, std::int32_t direction)
 {
     ledge.actorWait = 0;
     ledge.shoveller = false;
@@ -42,7 +42,7 @@ TEST_F(ActorTest, LedgesShorterThan68HaveNoActor)
 
 TEST_F(ActorTest, SpeedsAndScoopingBothEndColumns)
 {
-    Ledge& ledge = movingPlough(*this, addLedge(100, 400, 300), 100, 1);
+    Ledge& ledge = movingPlough(addLedge(100, 400, 300), 100, 1);
     std::fill(ledge.snow.begin(), ledge.snow.end(), 1.0f);
     moveActors(0.5f);
     EXPECT_EQ(ledges[0].actorX, 144.0f);
@@ -86,7 +86,7 @@ TEST_F(ActorTest, AtAnEndTheActorThrowsItsLoadTurnsAndChangesKind)
         SCOPED_TRACE(c.what);
         ledges.clear();
         flakes.clear();
-        Ledge& ledge = movingPlough(*this, addLedge(100, 400, 300), c.direction > 0 ? 390.0f : 110.0f, c.direction);
+        Ledge& ledge = movingPlough(addLedge(100, 400, 300), c.direction > 0 ? 390.0f : 110.0f, c.direction);
         ledge.taskbar = c.taskbar;
         ledge.actorLoad = c.load;
         moveActors(0.5f);
@@ -164,7 +164,7 @@ TEST_F(ActorTest, SnowmanGrowsWhileTheShovellerWaits)
 
 TEST_F(ActorTest, PloughKnocksTheSnowmanDownAShovellerPassesIt)
 {
-    Ledge& ledge = movingPlough(*this, addLedge(100, 400, 300), 140, 1);
+    Ledge& ledge = movingPlough(addLedge(100, 400, 300), 140, 1);
     ledge.snowmanX = 150;
     moveActors(0.5f);
     EXPECT_EQ(ledges[0].snowmanX, 0);
@@ -244,7 +244,7 @@ TEST_F(ActorTest, OncomingPloughCollidesPausesAndDrivesOver)
 
 TEST_F(ActorTest, ActorWaitsAtTheEndWhileTheOncomingPloughIsOnTheLedge)
 {
-    Ledge& ledge = movingPlough(*this, addLedge(100, 400, 300), 395, 1);
+    Ledge& ledge = movingPlough(addLedge(100, 400, 300), 395, 1);
     ledge.oncoming = true;
     ledge.crashed = true;
     ledge.oncomingX = 300;
@@ -273,7 +273,7 @@ TEST_F(ActorTest, NoOncomingPloughForShovellersOrShortLedges)
     shoveller.actorWait = 0;
     shoveller.shoveller = true;
     shoveller.oncomingIn = 0;
-    Ledge& short109 = movingPlough(*this, addLedge(500, 609, 300), 500, 1);
+    Ledge& short109 = movingPlough(addLedge(500, 609, 300), 500, 1);
     short109.oncomingIn = 0;
     moveActors(0.05f);
     EXPECT_FALSE(ledges[0].oncoming);

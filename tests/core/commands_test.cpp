@@ -10,15 +10,15 @@ using CommandTest = WorldTest;
 
 TEST_F(CommandTest, SendSnowploughsOnlyOnLongLedgesWithoutOncoming)
 {
-    Ledge& short109 = addLedge(0, 109, 300);
-    Ledge& long110 = addLedge(200, 310, 300);
-    Ledge& busy = addLedge(400, 700, 300);
-    for (Ledge* ledge : {&short109, &long110, &busy}) {
-        ledge->shoveller = true;
-        ledge->actorWait = 5;
-        ledge->oncomingIn = 20;
+    addLedge(0, 109, 300);
+    addLedge(200, 310, 300);
+    addLedge(400, 700, 300);
+    for (Ledge& ledge : ledges) {
+        ledge.shoveller = true;
+        ledge.actorWait = 5;
+        ledge.oncomingIn = 20;
     }
-    busy.oncoming = true;
+    ledges[2].oncoming = true;
     sendSnowploughs();
     EXPECT_TRUE(ledges[0].shoveller);
     EXPECT_EQ(ledges[0].actorWait, 5.0f);
