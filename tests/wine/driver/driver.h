@@ -49,6 +49,11 @@ int foregroundCommand(int argc, wchar_t** argv);
 int waitProcessCommand(int argc, wchar_t** argv);  // process.cpp
 int watchCommand(int argc, wchar_t** argv);
 int closeCommand(int argc, wchar_t** argv);
+int commandLineCommand(int argc, wchar_t** argv);  // command_line.cpp
+int holdFileCommand(int argc, wchar_t** argv);     // holders.cpp
+int stubbornCommand(int argc, wchar_t** argv);
+int linkCommand(int argc, wchar_t** argv);         // links.cpp
+int resourcesCommand(int argc, wchar_t** argv);    // resources.cpp
 int dialogTextCommand(int argc, wchar_t** argv);   // dialogs.cpp
 int dialogPressCommand(int argc, wchar_t** argv);
 int menuWaitCommand(int argc, wchar_t** argv);     // menu.cpp

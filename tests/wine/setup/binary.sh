@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The setup program's file: a GUI program needing only system DLLs, with the overlay
+# program's icon, the asInvoker manifest, its version and the built overlay as resource 101.
+source "$(dirname "$0")/../harness.sh"
+source "$(dirname "$0")/lib.sh"
+
+headers=$(x86_64-w64-mingw32-objdump -p "$SETUP_EXE")
+grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers" || fail "not a Windows GUI program"
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
+for dll in $imports; do
+    case $dll in
+    advapi32.dll | kernel32.dll | msvcrt.dll | ole32.dll | shell32.dll | user32.dll) ;;
+    *) fail "the setup program needs $dll (imports: $imports)" ;;
+    esac
+done
+
+setup=$(wintest resources "$(winepath -w "$SETUP_EXE")") || fail "cannot read the setup program's resources"
+overlay=$(wintest resources "$(winepath -w "$TARNWELL_EXE")") || fail "cannot read the overlay program's resources"
+icons=$(grep '^icon=' <<<"$setup" | cut -d' ' -f1-3 | tr '\n' ' ')
+[ "$icons" = "icon=16 32-bit png icon=32 32-bit png icon=128 32-bit png icon=256 32-bit png " ] || fail "icon group 1: $icons"
+[ "$(grep '^icon=' <<<"$setup")" = "$(grep '^icon=' <<<"$overlay")" ] || fail "the icon's images differ from the overlay program's"
+expected="execution-level=asInvoker
+supported-os={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
+rcdata-101=$(stat -c %s "$TARNWELL_EXE")
+file-version=1.6.0.0
+product-version=1.6.0.0
+FileDescription=Tarnwell Setup
+ProductName=Tarnwell
+FileVersion=1.6.0
+ProductVersion=1.6.0"
+[ "$(grep -v '^icon=' <<<"$setup")" = "$expected" ] || fail "the setup program's resources:
+$(grep -v '^icon=' <<<"$setup")"
+log "passed"

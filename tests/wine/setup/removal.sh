@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The removal's second stage on its own: it waits for the first stage to end (but not for
+# ever), finishes when pieces are already gone, and stops at a file in use, leaving the
+# Uninstall entry so that the removal can be run again.
+source "$(dirname "$0")/../harness.sh"
+source "$(dirname "$0")/lib.sh"
+
+# A copy of the setup program outside the installation folder, run as the second stage
+# with the pid of a process that stands in for the first stage.
+copy="C:\\users\\Public\\tln-second-stage.exe"
+cp "$SETUP_EXE" "$(unix_path "$copy")"
+removed_error=$(error_box 'Windows could not remove one of the installed files.')
+
+# stand_in MS: a process that runs for MS milliseconds; its pid goes into stand_in.
+stand_in() {
+    rm -f "$harness_dir/stand-in.log"
+    keep "$harness_dir/stand-in.log" wine "$WINTEST_EXE" stubborn "$1" Wintest.StandIn
+    poll 20 grep -q ready "$harness_dir/stand-in.log" || fail "the stand-in did not start"
+    stand_in=$(wintest info Wintest.StandIn | sed -n 's/^pid=//p')
+}
+
+log "the second stage waits for the first to end"
+install waits
+stand_in 2000
+SETUP=$copy run_setup waits --remove "$stand_in"
+wintest wait-window 30000 '#32770' Tarnwell >/dev/null || fail "no confirmation from the second stage"
+[ -z "$(wintest find Wintest.StandIn)" ] || fail "the second stage went on while the first still ran"
+answer Tarnwell 'Tarnwell was removed.' ok
+setup_exit 20 0
+expect_nothing
+
+log "but not for ever"
+install patience
+stand_in 60000
+SETUP=$copy run_setup patience --remove "$stand_in"
+wintest wait-window 30000 '#32770' Tarnwell >/dev/null || fail "no confirmation from the second stage"
+[ -n "$(wintest find Wintest.StandIn)" ] || fail "the stand-in ended early"
+answer Tarnwell 'Tarnwell was removed.' ok
+setup_exit 20 0
+expect_nothing
+wintest post Wintest.StandIn 0x12 >/dev/null || fail "the stand-in is gone early"
+
+log "pieces already gone: still a success"
+install missing
+wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+wine reg delete "$run_key" /v Tarnwell /f </dev/null >/dev/null
+rm "$program_file" "$link_file"
+SETUP=$copy run_setup missing --remove 0
+answer Tarnwell 'Tarnwell was removed.' ok
+setup_exit 20 0
+expect_calls missing MessageBoxW -- "$removal_done"
+expect_nothing
+
+log "a file in use stops the removal; running it again finishes"
+install held
+wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+keep "$harness_dir/holder.log" wine "$WINTEST_EXE" hold-file 60000 "$program"
+poll 20 grep -q ready "$harness_dir/holder.log" || fail "could not hold Tarnwell.exe"
+uninstall held
+second_stage 'Tarnwell Setup'
+answer 'Tarnwell Setup' 'Windows could not remove one of the installed files.' ok
+second_exit 1
+CALLS=every-thread expect_calls held MessageBoxW -- "$removal_question" "$removed_error"
+! value "$run_key" Tarnwell >/dev/null || fail "the Run value was left"
+[ -e "$program_file" ] && [ -e "$uninstaller_file" ] && [ -e "$link_file" ] || fail "files after the one in use were removed"
+wine reg query "$entry_key" </dev/null >/dev/null || fail "the Uninstall entry went"
+wintest post Wintest.FileHolder 0x12 >/dev/null || fail "the holder is gone early"
+wintest wait-gone 10000 Wintest.FileHolder >/dev/null || fail "the holder did not end"
+uninstall again
+second_stage Tarnwell
+answer Tarnwell 'Tarnwell was removed.' ok
+second_exit 0
+expect_nothing
+log "passed"
