@@ -36,8 +36,9 @@ TEST(SetupMode, CommandLineChoosesTheMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command line [" << std::wstring(c.commandLine) << "]");
         EXPECT_EQ(chooseMode(c.commandLine), c.mode);
-        if (c.mode == Mode::remove)
+        if (c.mode == Mode::remove) {
             EXPECT_EQ(firstStageId(c.commandLine), c.firstStage);
+        }
     }
 }
 

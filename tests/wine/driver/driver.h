@@ -61,3 +61,4 @@ int menuChooseCommand(int argc, wchar_t** argv);
 int menuCloseCommand(int argc, wchar_t** argv);
 int menuItemsCommand(int argc, wchar_t** argv);      // menu_items.cpp
 int dialogControlsCommand(int argc, wchar_t** argv); // dialog_controls.cpp
+int keyAccessCommand(int argc, wchar_t** argv);      // registry.cpp

@@ -34,6 +34,7 @@ const Command commands[] = {
     {L"menu-items", L"MS CLASS: print the items of the open popup menu of the window's process", menuItemsCommand},
     {L"dialog-controls", L"MS CAPTION: print the message box's visible buttons (by id) and icon", dialogControlsCommand},
     {L"menu-close", L"MS: close the open popup menu with Escape", menuCloseCommand},
+    {L"key-access", L"SUBKEY deny|allow: refuse or allow setting and deleting values of the HKCU key", keyAccessCommand},
 };
 
 int usage()

@@ -48,7 +48,7 @@ menu_with() {
         "4 - Clear Snow" "6 $4 Start with Windows" "8 - Check for Updates..." "5 - Quit Tarnwell"
 }
 
-run_value() { wine reg query "$runKey" /v Tarnwell 2>/dev/null | tr -d '\r' | sed -n 's/^ *Tarnwell *REG_SZ *//p'; }
+run_value() { wine reg query "$runKey" /v Tarnwell 2>/dev/null | tr -d '\r' | sed -n 's/^ *Tarnwell *REG_SZ *//p' || true; }
 
 # The Run value is not there in a fresh prefix, so the menu starts unchecked.
 wine reg delete "$runKey" /v Tarnwell /f >/dev/null 2>&1 || true
@@ -119,6 +119,32 @@ choose $startupItem
 poll 5 eval '[ -n "$(run_value)" ]' || fail "the Run value was not written after an outside delete"
 [ "$(run_value)" = "\"$exe\"" ] || fail "the Run value is '$(run_value)'"
 ! wintest dialog-text 0 Tarnwell >/dev/null || fail "a message box appeared"
+
+# A Run key that refuses the change: the error box, and the value stays as it was, whether
+# it was to be removed or written.
+refused() {
+    local before text controls
+    before=$(run_value)
+    choose $startupItem
+    text=$(wintest dialog-text 10000 Tarnwell) || fail "no message box for a refused Run value"
+    [ "$text" = "Windows could not update the startup setting." ] || fail "the message box says '$text'"
+    controls=$(wintest dialog-controls 2000 Tarnwell | sort | paste -sd ' ')
+    [ "$controls" = "button 1 icon" ] || fail "the error box shows '$controls', not an OK button and an icon"
+    wintest dialog-press 2000 Tarnwell ok || fail "could not press OK"
+    poll 10 eval '! wintest dialog-text 0 Tarnwell' || fail "the error box stayed"
+    [ "$(run_value)" = "$before" ] || fail "a refused change left the Run value '$(run_value)', not '$before'"
+}
+runSubkey='Software\Microsoft\Windows\CurrentVersion\Run'
+wintest key-access "$runSubkey" deny || fail "could not lock the Run key"
+refused
+wine reg delete "$runKey" /v Tarnwell /f >/dev/null 2>&1 && fail "the locked Run key let its value be deleted"
+wintest key-access "$runSubkey" allow || fail "could not unlock the Run key"
+wine reg delete "$runKey" /v Tarnwell /f >/dev/null
+wintest key-access "$runSubkey" deny || fail "could not lock the Run key"
+refused
+wintest key-access "$runSubkey" allow || fail "could not unlock the Run key"
+choose $startupItem
+poll 5 eval '[ "$(run_value)" = "\"$exe\"" ]' || fail "the Run value was not written once the key allowed it"
 
 # Quit ends the program with exit code 0.
 choose $quitItem

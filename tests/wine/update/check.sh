@@ -67,7 +67,7 @@ silent() {
     ! wintest dialog-text 2500 Tarnwell >/dev/null || fail "a quiet check showed '$(wintest dialog-text 0 Tarnwell)'"
     [ "$(requests)" = "$1" ] || fail "$(requests) requests, not $1"
 }
-last_shown() { wine reg query "$settingsKey" /v LastUpdateShown 2>/dev/null | tr -d '\r' | sed -n 's/^ *LastUpdateShown *REG_DWORD *//p'; }
+last_shown() { wine reg query "$settingsKey" /v LastUpdateShown 2>/dev/null | tr -d '\r' | sed -n 's/^ *LastUpdateShown *REG_DWORD *//p' || true; }
 
 prompt="button 6 button 7 icon"  # MB_YESNO | MB_ICONINFORMATION
 ok="button 1"                    # MB_OK, no icon
