@@ -1,17 +1,21 @@
-// Commands that hold something for a while, to make another program's step fail: a file
-// kept open without sharing, or a window of the overlay's class that will not close.
-// Each runs until its time is up or WM_QUIT is posted to its window, and says "ready"
-// once it holds.
+// Commands that hold something for a while, to make another program's step fail or wait:
+// a file kept open without sharing, or a window (of the overlay's class, say) that will not
+// close, or only slowly. Each runs until its time is up or WM_QUIT is posted to its window,
+// and says "ready" once it holds.
 #include "driver.h"
 
 namespace {
 
 constexpr UINT_PTR lifeTimer = 1;
+constexpr UINT_PTR closeTimer = 2;
+unsigned long long closeDelay = 0;  // 0: WM_CLOSE is refused outright
 
 LRESULT CALLBACK holder(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CLOSE:  // refused: the window must outlive a polite request to go
+    case WM_CLOSE:
+        if (closeDelay)
+            SetTimer(window, closeTimer, static_cast<UINT>(closeDelay), nullptr);
         return 0;
     case WM_TIMER:
         PostQuitMessage(0);
@@ -58,7 +62,7 @@ int holdFileCommand(int argc, wchar_t** argv)
 int stubbornCommand(int argc, wchar_t** argv)
 {
     unsigned long long milliseconds = 0;
-    if (argc != 3 || !number(argv[1], milliseconds))
+    if (argc < 3 || argc > 4 || !number(argv[1], milliseconds) || (argc == 4 && !number(argv[3], closeDelay)))
         return misused;
     return holdWindow(argv[2], milliseconds);
 }

@@ -24,7 +24,7 @@ const Command commands[] = {
     {L"close", L"MS CLASS: post WM_CLOSE, wait for the process to end, print its exit code", closeCommand},
     {L"command-line", L"MS CLASS [CAPTION]: wait for the window, print its process's pid and command line", commandLineCommand},
     {L"hold-file", L"MS PATH: hold the file open without sharing until MS pass or WM_QUIT; says ready", holdFileCommand},
-    {L"stubborn", L"MS CLASS: a window of the class that ignores WM_CLOSE, until MS pass or WM_QUIT; says ready", stubbornCommand},
+    {L"stubborn", L"MS CLASS [CLOSE_MS]: a window of the class that ignores WM_CLOSE (or ends CLOSE_MS after it), until MS pass or WM_QUIT; says ready", stubbornCommand},
     {L"link", L"PATH: print the shell link's fields, one name=value a line", linkCommand},
     {L"resources", L"PATH: print the program's icon group 1, manifest, data resource 101 and version", resourcesCommand},
     {L"dialog-text", L"MS CAPTION: wait for the message box, print its text", dialogTextCommand},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs that fail part way: a new program that cannot be written or moved into place
 # leaves the previous one untouched and no ".new" file behind; a shortcut that cannot be
-# saved still leaves the Uninstall entry and the copied files, and says so.
+# saved still leaves the Uninstall entry and the copied files, and says so; a Run value that
+# cannot be written is reported and the program is not started.
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/lib.sh"
 
@@ -54,4 +55,18 @@ cmp -s "$TARNWELL_EXE" "$program_file" || fail "the program was not copied"
 cmp -s "$SETUP_EXE" "$uninstaller_file" || fail "the uninstaller was not copied"
 [ "$(calls unlinked RegSetValueExW | cut -d'|' -f2 | tr '\n' ' ')" = "DisplayName DisplayVersion DisplayIcon InstallLocation UninstallString NoModify NoRepair " ] \
     || fail "the Uninstall entry was not written in full"
+rmdir "$link_file"
+
+log "the Run value cannot be written"
+wine reg delete "$run_key" /v Tarnwell /f </dev/null >/dev/null
+wintest key-access "${run_key#HKCU\\}" deny || fail "cannot deny the Run key"
+run_setup norun
+answer 'Tarnwell Setup' 'Install Tarnwell for your Windows account?' yes
+answer 'Tarnwell Setup' 'Tarnwell was installed, but Windows could not enable startup.' ok
+setup_exit 20 1
+expect_calls norun MessageBoxW ShellExecuteW -- "$install_question" \
+    "$(error_box 'Tarnwell was installed, but Windows could not enable startup.')"
+! value "$run_key" Tarnwell >/dev/null || fail "a Run value was written"
+wintest link "$link" >/dev/null || fail "no shortcut"
+[ -z "$(wintest find "$overlay_class")" ] || fail "the overlay was started"
 log "passed"

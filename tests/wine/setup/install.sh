@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installing: declining changes nothing; a fresh install puts everything in place; installing
 # over a running overlay closes it, replaces it and starts the new one, and leaves one of
-# everything, all current; an overlay that will not close stops the install untouched.
+# everything, all current; an overlay that will not close stops the install untouched, one
+# that is slow to close is waited for.
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/lib.sh"
 
@@ -52,4 +53,13 @@ expect_calls stubborn MessageBoxW RegSetValueExW RegSetKeyValueW ShellExecuteW -
 [ "$(disk_state)" = "$disk_before" ] || fail "the stopped install changed the files"
 [ "$(registry_state)" = "$registry_before" ] || fail "the stopped install changed the registry"
 wintest post "$overlay_class" 0x12 >/dev/null || fail "the stubborn window is gone early"
+wintest wait-gone 10000 "$overlay_class" >/dev/null || fail "the stubborn window did not end"
+
+log "an overlay that takes 2.5 s to quit is waited for"
+keep "$harness_dir/slow.log" wine "$WINTEST_EXE" stubborn 60000 "$overlay_class" 2500
+poll 20 grep -q ready "$harness_dir/slow.log" || fail "the slow window did not start"
+slow_overlay=$(overlay_pid)
+install slow
+expect_installed
+[ "$running_overlay" != "$slow_overlay" ] || fail "the slow overlay still runs"
 log "passed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The removal's second stage on its own: it waits for the first stage to end (but not for
-# ever), finishes when pieces are already gone, and stops at a file in use, leaving the
+# ever), finishes when pieces are already gone, and stops, removing nothing more, at an
+# overlay that will not quit, a Run value it may not delete or a file in use, leaving the
 # Uninstall entry so that the removal can be run again.
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/lib.sh"
@@ -50,6 +51,34 @@ answer Tarnwell 'Tarnwell was removed.' ok
 setup_exit 20 0
 expect_calls missing MessageBoxW -- "$removal_done"
 expect_nothing
+
+# stopped NAME TEXT: the second stage, run from the copy, stops with the error TEXT.
+stopped() {
+    SETUP=$copy run_setup "$1" --remove 0
+    answer 'Tarnwell Setup' "$2" ok
+    setup_exit 20 1
+    expect_calls "$1" MessageBoxW -- "$(error_box "$2")"
+}
+
+log "an overlay that will not quit stops the removal before anything is removed"
+install stubborn
+wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+keep "$harness_dir/stubborn.log" wine "$WINTEST_EXE" stubborn 60000 "$overlay_class"
+poll 20 grep -q ready "$harness_dir/stubborn.log" || fail "the stubborn window did not start"
+disk_before=$(disk_state)
+registry_before=$(registry_state)
+stopped stubborn 'Quit Tarnwell from the tray, then try uninstalling again.'
+[ "$(disk_state)" = "$disk_before" ] && [ -e "$link_file" ] || fail "files were removed"
+[ "$(registry_state)" = "$registry_before" ] || fail "the registry was changed"
+wintest post "$overlay_class" 0x12 >/dev/null || fail "the stubborn window is gone early"
+wintest wait-gone 10000 "$overlay_class" >/dev/null || fail "the stubborn window did not end"
+
+log "a Run value that may not be deleted stops the removal before the files"
+wintest key-access "${run_key#HKCU\\}" deny || fail "cannot deny the Run key"
+stopped norun 'Windows could not remove the startup entry.'
+[ "$(disk_state)" = "$disk_before" ] && [ -e "$link_file" ] || fail "files were removed"
+[ "$(registry_state)" = "$registry_before" ] || fail "the registry was changed"
+wintest key-access "${run_key#HKCU\\}" allow || fail "cannot allow the Run key again"
 
 log "a file in use stops the removal; running it again finishes"
 install held
