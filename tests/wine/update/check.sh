@@ -31,6 +31,13 @@ print((struct.pack("<III", 3, 1, len(sha)) + sha + struct.pack("<III", 0x20, 1, 
 wine reg add "HKCU\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\$sha1" /v Blob \
     /t REG_BINARY /d "$blob" /f >/dev/null || fail "could not trust the test CA"
 
+# Opening an https URL runs a handler that only writes down what it was given, so no
+# browser ever starts.
+opened=$harness_dir/opened.txt
+wine reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
+    /d "C:\windows\system32\cmd.exe /c echo %1>$(winepath -w "$opened" | tr -d '\r')" /f >/dev/null ||
+    fail "could not set the https handler"
+
 site=$harness_dir/site
 mkdir -p "$site"
 keep "$harness_dir/server.log" python3 "$(dirname "$0")/server.py" "$UPDATE_PORT" "$ca/server.pem" \
@@ -119,11 +126,15 @@ manual_check
 answer "$upToDate" "$ok" ok
 [ "$(requests)" = "$((count))" ] || fail "the next manual check did not ask the server"
 
-# A higher build prompts again on a quiet check.
+[ ! -e "$opened" ] || fail "declining the prompt opened the download page"
+# A higher build prompts again on a quiet check; Yes opens the download page.
 publish '9\n'
 quiet_check
-answer "$newer" "$prompt" no
+answer "$newer" "$prompt" yes
 [ "$(last_shown)" = 0x9 ] || fail "LastUpdateShown is '$(last_shown)', not 0x9"
+poll 15 test -s "$opened" || fail "Yes opened nothing"
+page=$(tr -d '\r' <"$opened" | sed 's/ *$//')
+[ "$page" = "https://localhost:$UPDATE_PORT/downloads" ] || fail "Yes opened '$page'"
 
 # No server at all.
 kill "$server"
