@@ -20,25 +20,27 @@ stand_in() {
     stand_in=$(wintest info Wintest.StandIn | sed -n 's/^pid=//p')
 }
 
+# removed_after NAME MS: installs, then removes through the second stage, given a stand-in
+# for the first stage that runs MS milliseconds; whether the stand-in still ran when the
+# confirmation came goes into stand_in_ran.
+removed_after() {
+    install "$1"
+    stand_in "$2"
+    SETUP=$copy run_setup "$1" --remove "$stand_in"
+    wintest wait-window 30000 '#32770' Tarnwell >/dev/null || fail "no confirmation from the second stage"
+    stand_in_ran=$(wintest find Wintest.StandIn || true)
+    answer Tarnwell 'Tarnwell was removed.' ok
+    setup_exit 20 0
+    expect_nothing
+}
+
 log "the second stage waits for the first to end"
-install waits
-stand_in 2000
-SETUP=$copy run_setup waits --remove "$stand_in"
-wintest wait-window 30000 '#32770' Tarnwell >/dev/null || fail "no confirmation from the second stage"
-[ -z "$(wintest find Wintest.StandIn)" ] || fail "the second stage went on while the first still ran"
-answer Tarnwell 'Tarnwell was removed.' ok
-setup_exit 20 0
-expect_nothing
+removed_after waits 2000
+[ -z "$stand_in_ran" ] || fail "the second stage went on while the first still ran"
 
 log "but not for ever"
-install patience
-stand_in 60000
-SETUP=$copy run_setup patience --remove "$stand_in"
-wintest wait-window 30000 '#32770' Tarnwell >/dev/null || fail "no confirmation from the second stage"
-[ -n "$(wintest find Wintest.StandIn)" ] || fail "the stand-in ended early"
-answer Tarnwell 'Tarnwell was removed.' ok
-setup_exit 20 0
-expect_nothing
+removed_after patience 60000
+[ -n "$stand_in_ran" ] || fail "the second stage waited for a first stage that would not end"
 wintest post Wintest.StandIn 0x12 >/dev/null || fail "the stand-in is gone early"
 
 log "pieces already gone: still a success"
