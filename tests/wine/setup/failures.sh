@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs that fail part way: a new program that cannot be written or moved into place
+# Installs that fail: without the user's folders nothing starts; a new program that cannot be written or moved into place
 # leaves the previous one untouched and no ".new" file behind; a shortcut that cannot be
 # saved still leaves the Uninstall entry and the copied files, and says so; a Run value that
 # cannot be written is reported and the program is not started.
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/lib.sh"
+
+log "the local application-data folder is missing"
+local_dir=$(dirname "$folder_dir")
+mv "$local_dir" "$local_dir.away"
+run_setup nofolders
+answer 'Tarnwell Setup' 'Could not locate your Windows user folders.' ok
+setup_exit 20 1
+expect_calls nofolders MessageBoxW -- "$(error_box 'Could not locate your Windows user folders.')"
+mv "$local_dir.away" "$local_dir"
 
 install first
 wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"

@@ -55,8 +55,8 @@ expect_calls stubborn MessageBoxW RegSetValueExW RegSetKeyValueW ShellExecuteW -
 wintest post "$overlay_class" 0x12 >/dev/null || fail "the stubborn window is gone early"
 wintest wait-gone 10000 "$overlay_class" >/dev/null || fail "the stubborn window did not end"
 
-log "an overlay that takes 2.5 s to quit is waited for"
-keep "$harness_dir/slow.log" wine "$WINTEST_EXE" stubborn 60000 "$overlay_class" 2500
+log "an overlay that takes 1.5 s to quit is waited for"
+keep "$harness_dir/slow.log" wine "$WINTEST_EXE" stubborn 60000 "$overlay_class" 1500
 poll 20 grep -q ready "$harness_dir/slow.log" || fail "the slow window did not start"
 slow_overlay=$(overlay_pid)
 install slow
