@@ -1,0 +1,25 @@
+# Sourced: counting pixels of screenshots with ImageMagick. A region is WxH+X+Y.
+
+# changed A B REGION: how many pixels of the region differ between two shots.
+changed() {
+    local a="$harness_dir/crop-a.png" b="$harness_dir/crop-b.png"
+    convert "$1" -crop "$3" +repage "$a"
+    convert "$2" -crop "$3" +repage "$b"
+    # compare prints the count on stderr and exits 1 when the images differ.
+    compare -metric AE -fuzz 3% "$a" "$b" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# unlike SHOT REGION COLOUR: how many pixels of the region are not of that colour.
+unlike() {
+    convert "$1" -crop "$2" +repage -fuzz 3% -fill black -opaque "$3" -fill white +opaque black \
+        -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# colour SHOT X Y: the colour of one pixel, as ImageMagick names it.
+colour() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# area REGION: its number of pixels.
+area() {
+    local size=${1%%+*}
+    echo $((${size%x*} * ${size#*x}))
+}
