@@ -30,6 +30,9 @@ int fail(const wchar_t* text);
 // Asks a running overlay program to quit; true when none runs any more.
 bool closeApp();
 
+// The three modes, each giving the exit code: the install, the removal's first stage (asks,
+// then starts a temporary copy of the self path) and its second stage (run from that copy,
+// waits for the first stage's process to end, then removes everything).
 int install(const Paths& paths, const std::wstring& self);
 int uninstall(const std::wstring& self);
 int removeInstallation(const Paths& paths, const std::wstring& self, unsigned long firstStage);
