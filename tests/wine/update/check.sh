@@ -43,7 +43,7 @@ mkdir -p "$site"
 keep "$harness_dir/server.log" python3 "$(dirname "$0")/server.py" "$UPDATE_PORT" "$ca/server.pem" \
     "$ca/server.key" "$site" --lifetime 180
 server=${harness_pids[-1]}
-poll 10 test -s "$site/ready" || fail "the update server did not start"
+poll 10 test -s "$site/ready" || fail "the update server did not start (is port $UPDATE_PORT taken?)"
 
 requests() { cat "$site/count" 2>/dev/null || echo 0; }
 # publish BODY [STATUS [DELAY]]: what the next requests get (BODY as printf's format).

@@ -1,6 +1,9 @@
 # Tarnwell.exe once more, its web site a local HTTPS server on `update_port`, for the update
-# check's test; the real program keeps the configured site.
-set(update_port 39471)
+# check's test; the real program keeps the configured site. The port is baked into the
+# program, so each build directory takes its own, and builds tested side by side do not meet.
+string(MD5 build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${build_hash}" 0 4 build_hash)
+math(EXPR update_port "20000 + 0x${build_hash} % 20000")
 get_target_property(overlay_sources tarnwell SOURCES)
 get_target_property(overlay_dir tarnwell SOURCE_DIR)
 list(TRANSFORM overlay_sources PREPEND ${overlay_dir}/)
