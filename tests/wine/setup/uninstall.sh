@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole cycle: install, install again, decline the removal, refuse a second stage run
-# from the installed uninstaller, then remove everything through the temporary copy.
+# from the installed uninstaller, fail to make the temporary copy, then remove everything
+# through the temporary copy.
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/lib.sh"
 
@@ -31,6 +32,24 @@ done
 [ "$(disk_state)" = "$disk_before" ] || fail "the uninstaller's second stage changed the files"
 [ "$(registry_state)" = "$registry_before" ] || fail "the uninstaller's second stage changed the registry"
 [ "$(overlay_pid)" = "$overlay_before" ] || fail "the uninstaller's second stage closed the overlay"
+
+log "a temporary folder that does not exist: the removal cannot start, nothing changes"
+environment='HKCU\Environment'
+temp=$(value "$environment" TEMP)
+for name in TEMP TMP; do
+    wine reg add "$environment" /v $name /t REG_SZ /d 'C:\no\such\folder' /f </dev/null >/dev/null
+done
+SETUP=$uninstaller run_setup notemp --uninstall
+answer Tarnwell 'Remove Tarnwell from this PC?' yes
+answer 'Tarnwell Setup' 'Could not start the uninstaller.' ok
+setup_exit 20 1
+expect_calls notemp MessageBoxW ShellExecuteW -- "$removal_question" "$(error_box 'Could not start the uninstaller.')"
+for name in TEMP TMP; do
+    wine reg add "$environment" /v $name /t REG_SZ /d "$temp" /f </dev/null >/dev/null
+done
+[ "$(disk_state)" = "$disk_before" ] || fail "the failed start changed the files"
+[ "$(registry_state)" = "$registry_before" ] || fail "the failed start changed the registry"
+[ "$(overlay_pid)" = "$overlay_before" ] || fail "the failed start closed the overlay"
 
 log "removing everything"
 uninstall remove
