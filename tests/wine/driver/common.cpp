@@ -17,6 +17,11 @@ bool number(const wchar_t* text, unsigned long long& value)
 
 HWND topWindow(const wchar_t* className, const wchar_t* caption)
 {
+    unsigned long long handle = 0;
+    if (std::wcsncmp(className, L"hwnd:", 5) == 0) {
+        HWND window = number(className + 5, handle) ? reinterpret_cast<HWND>(handle) : nullptr;
+        return window && IsWindow(window) ? window : nullptr;
+    }
     return FindWindowW(std::wcscmp(className, L"-") == 0 ? nullptr : className, caption);
 }
 
@@ -47,4 +52,72 @@ void say(const std::string& line)
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+namespace {
+
+// The probe DLLs lie beside this program.
+std::wstring besideDriver(const wchar_t* name)
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    std::wstring result(path, length);
+    return result.substr(0, result.find_last_of(L"\\/") + 1) + name;
+}
+
+// Loads the DLL in the process with a remote LoadLibraryW; true once that thread ended.
+bool inject(DWORD processId, const std::wstring& dll, DWORD milliseconds)
+{
+    HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                     PROCESS_VM_WRITE | PROCESS_VM_READ,
+                                 FALSE, processId);
+    if (process == nullptr)
+        return false;
+    bool done = false;
+    SIZE_T bytes = (dll.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote != nullptr && WriteProcessMemory(process, remote, dll.c_str(), bytes, nullptr)) {
+        auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+        if (HANDLE thread = CreateRemoteThread(process, nullptr, 0, load, remote, 0, nullptr)) {
+            done = WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0;
+            CloseHandle(thread);
+        }
+    }
+    if (remote != nullptr && done)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return done;
+}
+
+}  // namespace
+
+bool runProbe(HWND window, const wchar_t* dllName, DWORD milliseconds, std::string& text)
+{
+    std::wstring dll = besideDriver(dllName);
+    if (dll.empty())
+        return false;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    std::wstring output = dll + L"." + std::to_wstring(processId) + L".txt";
+    DeleteFileW(output.c_str());
+    if (!inject(processId, dll, milliseconds))
+        return false;
+    ULONGLONG end = GetTickCount64() + milliseconds;
+    while (GetFileAttributesW(output.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(20);
+    }
+    text.clear();
+    if (FILE* file = _wfopen(output.c_str(), L"rb")) {
+        char buffer[4096];
+        for (std::size_t count; (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            text.append(buffer, count);
+        std::fclose(file);
+    }
+    DeleteFileW(output.c_str());
+    return true;
 }

@@ -24,6 +24,7 @@ struct Command {
 bool number(const wchar_t* text, unsigned long long& value);
 
 // A top-level window by class ("-" for any) and, when given, caption; null if none.
+// "hwnd:0x..." names one window by its handle.
 HWND topWindow(const wchar_t* className, const wchar_t* caption);
 
 // Polls for the window until it exists or the milliseconds have passed.

@@ -18,7 +18,7 @@ const Command commands[] = {
     {L"children", L"CLASS [CAPTION]: print each child window: hwnd class visible rect", childrenCommand},
     {L"child-text", L"CLASS CHILDCLASS: print the text of the first such child", childTextCommand},
     {L"screen", L": print the virtual screen as x y width height", screenCommand},
-    {L"foreground", L": print the foreground window's class", foregroundCommand},
+    {L"foreground", L": print the foreground window's handle and class", foregroundCommand},
     {L"wait-process", L"MS PID: wait for the process to end, print its exit code", waitProcessCommand},
     {L"watch", L"MS CLASS: wait for the window's process to end, print its exit code", watchCommand},
     {L"close", L"MS CLASS: post WM_CLOSE, wait for the process to end, print its exit code", closeCommand},
@@ -39,7 +39,7 @@ const Command commands[] = {
 
 int usage()
 {
-    std::fputs("usage: wintest COMMAND ARGUMENTS\n", stderr);
+    std::fputs("usage: wintest COMMAND ARGUMENTS (a CLASS may be - for any, or hwnd:0x... for one window)\n", stderr);
     for (const Command& command : commands)
         std::fprintf(stderr, "  %s %s\n", utf8(command.name).c_str(), utf8(command.arguments).c_str());
     return misused;

@@ -203,6 +203,6 @@ int foregroundCommand(int argc, wchar_t**)
     HWND window = GetForegroundWindow();
     if (!window)
         return failed;
-    say(utf8(className(window)));
+    say(hex(reinterpret_cast<unsigned long long>(window)) + " " + utf8(className(window)));
     return passed;
 }

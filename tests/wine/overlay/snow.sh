@@ -46,5 +46,6 @@ click $((left + 3)) $((top + 8))
 xdotool type --delay 30 deep
 typed() { [ "$(wintest child-text Notepad Edit)" = deepsnowfall ]; }
 poll 10 typed || fail "notepad's text is '$(wintest child-text Notepad Edit)': the clicks did not reach it"
-[ "$(wintest foreground)" = Notepad ] || fail "the foreground window is $(wintest foreground), not notepad"
+foreground=$(wintest foreground)
+[ "${foreground#* }" = Notepad ] || fail "the foreground window is $foreground, not notepad"
 log "passed; the screenshot is $shot"

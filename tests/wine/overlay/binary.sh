@@ -1,0 +1,29 @@
+# Tarnwell.exe itself: a GUI program that needs only system DLLs, with icon group 1 of four
+# PNG images, the asInvoker manifest for Windows 10 and its version.
+source "$(dirname "$0")/../harness.sh"
+
+headers=$(x86_64-w64-mingw32-objdump -p "$TARNWELL_EXE")
+grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers" || fail "not a Windows GUI program"
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]')
+log "imports: $(tr '\n' ' ' <<<"$imports")"
+foreign=$(grep -vxE 'advapi32|dwmapi|gdi32|kernel32|msvcrt|shell32|user32|wininet' <<<"${imports//.dll/}" || true)
+[ -z "$foreign" ] || fail "Tarnwell.exe needs DLLs that Windows does not have: $foreign"
+
+resources=$(wintest resources "$(winepath -w "$TARNWELL_EXE")") || fail "cannot read the resources"
+expected="icon=16 32-bit png
+icon=32 32-bit png
+icon=128 32-bit png
+icon=256 32-bit png
+execution-level=asInvoker
+supported-os={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
+rcdata-101=0
+file-version=1.6.0.0
+product-version=1.6.0.0
+FileDescription=Tarnwell Desktop Snow
+ProductName=Tarnwell
+FileVersion=1.6.0
+ProductVersion=1.6.0"
+actual=$(sed 's/^\(icon=[0-9]* [^ ]* [^ ]*\).*/\1/' <<<"$resources")
+[ "$actual" = "$expected" ] || fail "the resources are:
+$resources"
+log "passed"
