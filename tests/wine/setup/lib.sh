@@ -34,12 +34,12 @@ wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
     /d 'MessageBoxW;RegSetValueExW;RegSetKeyValueW;ShellExecuteW' /f </dev/null >/dev/null
 
 # run_setup NAME [ARGUMENTS...]: starts the setup program (or, with SETUP=path, another
-# copy of it) with its calls traced into $harness_dir/NAME.trace; its launcher's pid goes
-# into setup_pid.
+# copy of it) with its calls traced into $harness_dir/NAME.calls.log (kept when the test
+# fails); its launcher's pid goes into setup_pid.
 run_setup() {
     local name=$1
     shift
-    WINEDEBUG=-all,+relay wine "${SETUP:-$SETUP_EXE}" "$@" </dev/null >/dev/null 2>"$harness_dir/$name.trace" &
+    WINEDEBUG=-all,+relay wine "${SETUP:-$SETUP_EXE}" "$@" </dev/null >/dev/null 2>"$harness_dir/$name.calls.log" &
     setup_pid=$!
 }
 
@@ -69,7 +69,7 @@ calls() {
     local name=$1 pattern
     shift
     pattern=$(printf '%s\|' "$@")
-    python3 "$setup_tests/calls.py" "$harness_dir/$name.trace" "$SETUP_EXE" ${CALLS:-} | grep -e "^\(${pattern%\\|}\)|" || true
+    python3 "$setup_tests/calls.py" "$harness_dir/$name.calls.log" "$SETUP_EXE" ${CALLS:-} | grep -e "^\(${pattern%\\|}\)|" || true
 }
 
 # expect_calls NAME FUNCTION... -- LINE...: those calls were exactly these lines.
