@@ -6,12 +6,14 @@
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/lib.sh"
 
-log "declining the question"
-run_setup decline
-answer 'Tarnwell Setup' 'Install Tarnwell for your Windows account?' no
-setup_exit 20 0
-expect_calls decline MessageBoxW RegSetValueExW RegSetKeyValueW ShellExecuteW -- "$install_question"
-expect_nothing
+log "declining the question, also when an unknown argument chose the install"
+for arguments in "" "--uninstall now"; do
+    run_setup decline $arguments
+    answer 'Tarnwell Setup' 'Install Tarnwell for your Windows account?' no
+    setup_exit 20 0
+    expect_calls decline MessageBoxW RegSetValueExW RegSetKeyValueW ShellExecuteW -- "$install_question"
+    expect_nothing
+done
 
 log "a fresh install"
 install first
