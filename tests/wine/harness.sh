@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/prefix.sh"
 
 harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-wine.XXXXXX")
-harness_pids=()   # display, window manager, compositor, watchdog: killed in reverse order
+harness_pids=()   # watchdog, display, window manager, compositor: killed in reverse order
 mkdir -p "$TEST_OUTPUT"
 
 log() { echo "[$(date +%T)] $*" >&2; }
@@ -58,9 +58,9 @@ keep() {
     harness_pids+=($!)
 }
 
-# The watchdog ends the test (and so runs the clean-up) before ctest would kill it.
-(sleep "${HARNESS_LIMIT:-150}" && kill -TERM $$) </dev/null >/dev/null 2>&1 &
-harness_pids+=($!)
+# The watchdog ends the test (and so runs the clean-up) before ctest would kill it; its
+# sleep dies with it.
+keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" && kill -TERM "$2"' watchdog "${HARNESS_LIMIT:-150}" $$
 
 exec {display_fd}>"$harness_dir/display"
 keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
@@ -81,8 +81,9 @@ if [ "${HARNESS_COMPOSITOR:-0}" = 1 ]; then
 fi
 
 make_prefix "$harness_dir"
-# One server for the whole test keeps each later start fast.
-timeout 20 wineserver -p >/dev/null 2>&1 </dev/null
+# One server for the whole test keeps each later start fast; should the clean-up never run,
+# it still ends half a minute after its last program.
+timeout 20 wineserver -p30 >/dev/null 2>&1 </dev/null
 
 # wintest ARGUMENTS...: the test driver; its exit code is the command's.
 wintest() { wine "$WINTEST_EXE" "$@" </dev/null; }
