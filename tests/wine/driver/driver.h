@@ -63,3 +63,4 @@ int menuCloseCommand(int argc, wchar_t** argv);
 int menuItemsCommand(int argc, wchar_t** argv);      // menu_items.cpp
 int dialogControlsCommand(int argc, wchar_t** argv); // dialog_controls.cpp
 int keyAccessCommand(int argc, wchar_t** argv);      // registry.cpp
+int iconDeleteCommand(int argc, wchar_t** argv);     // notify_icon.cpp

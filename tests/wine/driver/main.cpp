@@ -35,6 +35,7 @@ const Command commands[] = {
     {L"dialog-controls", L"MS CAPTION: print the message box's visible buttons (by id) and icon", dialogControlsCommand},
     {L"menu-close", L"MS: close the open popup menu with Escape", menuCloseCommand},
     {L"key-access", L"SUBKEY deny|allow: refuse or allow setting and deleting values of the HKCU key", keyAccessCommand},
+    {L"icon-delete", L"CLASS ID: remove the window's notification-area icon ID", iconDeleteCommand},
 };
 
 int usage()
