@@ -36,6 +36,10 @@ std::string utf8(const std::wstring& text);
 // Prints one line (UTF-8, LF) and flushes, so the calling script sees it at once.
 void say(const std::string& line);
 
+// Loads the probe DLL (beside this program) into the window's process, where it writes what
+// it found to the DLL's path + ".PID.txt" and unloads; that file's text goes into `text`.
+bool runProbe(HWND window, const wchar_t* dllName, DWORD milliseconds, std::string& text);
+
 // The commands, by file.
 int findCommand(int argc, wchar_t** argv);         // windows.cpp
 int infoCommand(int argc, wchar_t** argv);
@@ -64,3 +68,5 @@ int menuItemsCommand(int argc, wchar_t** argv);      // menu_items.cpp
 int dialogControlsCommand(int argc, wchar_t** argv); // dialog_controls.cpp
 int keyAccessCommand(int argc, wchar_t** argv);      // registry.cpp
 int iconDeleteCommand(int argc, wchar_t** argv);     // notify_icon.cpp
+int usageCommand(int argc, wchar_t** argv);          // usage.cpp
+int churnCommand(int argc, wchar_t** argv);          // churn.cpp

@@ -1,0 +1,44 @@
+# Two hundred display changes, each rebuilding the canvas, now and then at a new screen size:
+# the overlay survives them, covers the screen after each, and holds no more GDI objects or
+# memory at the end than after the first few.
+source "$(dirname "$0")/../harness.sh"
+source "$(dirname "$0")/usage.sh"
+
+start snow "$TARNWELL_EXE"
+wintest wait-window 20000 "$overlayClass" || fail "the overlay window did not appear"
+
+# Xvfb takes new sizes only below the one it started with.
+xrandr --newmode 1280x720 0 1280 0 0 0 720 0 0 0
+xrandr --addmode screen 1280x720
+sizes=(1600x900 1280x720)
+
+# change N: the Nth display change; every 25th switches the screen size first. Wine takes the
+# new size from the X server but does not tell the windows, so WM_DISPLAYCHANGE (bits per
+# pixel, width | height << 16) is posted as Windows would send it.
+size=${sizes[0]}
+change() {
+    if [ $(($1 % 25)) = 0 ]; then
+        size=${sizes[$(($1 / 25 % 2))]}
+        xrandr --output screen --mode "$size"
+        poll 10 eval '[ "$(wintest screen)" = "0 0 ${size%x*} ${size#*x}" ]' || fail "Wine did not see the screen at $size"
+    fi
+    local w=${size%x*} h=${size#*x}
+    wintest post "$overlayClass" 0x7E 32 $(((h << 16) | w)) || fail "WM_DISPLAYCHANGE $1 could not be posted"
+}
+covering() { [ "$(wintest info "$overlayClass" | sed -n 's/^rect=//p')" = "$(wintest screen)" ]; }
+
+for n in $(seq 1 10); do change "$n"; done
+poll 10 covering || fail "the overlay does not cover the screen after 10 changes"
+sleep 1
+measure
+before=$usage_now
+for n in $(seq 11 200); do
+    change "$n"
+    [ $((n % 10)) != 0 ] || { poll 10 covering || fail "the overlay does not cover the screen after $n changes"; }
+done
+poll 10 covering || fail "the overlay does not cover the screen after 200 changes"
+sleep 1
+alive "$snow"
+measure
+no_growth "$before" "$usage_now" "200 display changes"
+log "passed"
