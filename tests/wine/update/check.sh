@@ -11,25 +11,10 @@ upToDate="Tarnwell is up to date."
 couldNot="Could not check for updates."
 
 # A test CA, trusted in the prefix, and a certificate for localhost signed by it.
+source "$(dirname "$0")/certificates.sh"
 ca=$harness_dir/ca
-mkdir -p "$ca"
-openssl req -x509 -newkey rsa:2048 -nodes -keyout "$ca/ca.key" -out "$ca/ca.pem" -days 2 \
-    -subj "/CN=Tarnwell Test CA" -addext "basicConstraints=critical,CA:TRUE" \
-    -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
-openssl req -newkey rsa:2048 -nodes -keyout "$ca/server.key" -out "$ca/server.csr" -subj "/CN=localhost" 2>/dev/null
-printf 'subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n' >"$ca/server.ext"
-openssl x509 -req -in "$ca/server.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
-    -out "$ca/server.pem" -days 2 -extfile "$ca/server.ext" 2>/dev/null
-openssl x509 -in "$ca/ca.pem" -outform der -out "$ca/ca.der"
-# The store keeps each certificate as a blob of properties: 3 (its SHA-1), then 0x20 (DER).
-sha1=$(openssl x509 -in "$ca/ca.der" -inform der -noout -fingerprint -sha1 | cut -d= -f2 | tr -d :)
-blob=$(python3 -c '
-import struct, sys
-sha, der = bytes.fromhex(sys.argv[1]), open(sys.argv[2], "rb").read()
-print((struct.pack("<III", 3, 1, len(sha)) + sha + struct.pack("<III", 0x20, 1, len(der)) + der).hex())' \
-    "$sha1" "$ca/ca.der")
-wine reg add "HKCU\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\$sha1" /v Blob \
-    /t REG_BINARY /d "$blob" /f >/dev/null || fail "could not trust the test CA"
+trusted_ca "$ca"
+certificate "$ca" localhost
 
 # Opening an https URL runs a handler that only writes down what it was given, so no
 # browser ever starts.
@@ -40,8 +25,8 @@ wine reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
 
 site=$harness_dir/site
 mkdir -p "$site"
-keep "$harness_dir/server.log" python3 "$(dirname "$0")/server.py" "$UPDATE_PORT" "$ca/server.pem" \
-    "$ca/server.key" "$site" --lifetime 180
+keep "$harness_dir/server.log" python3 "$(dirname "$0")/server.py" "$UPDATE_PORT" "$ca/localhost.pem" \
+    "$ca/localhost.key" "$site" --lifetime 180
 server=${harness_pids[-1]}
 poll 10 test -s "$site/ready" || fail "the update server did not start (is port $UPDATE_PORT taken?)"
 
