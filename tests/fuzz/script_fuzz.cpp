@@ -2,6 +2,7 @@
 // (exit 0, nothing on the error stream) or stops at a bad line (exit 2, one message naming
 // the line). Scripts that would run for long or write files are set aside unrun: a step
 // total above a bound, a canvas of more than four million pixels, a paint with a file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,14 +35,16 @@ std::vector<std::string> fields(const std::string& line)
     return out;
 }
 
-// A bound on the number a field may stand for: digits past leading zeros, or 0 when it is no
-// plain whole number (the driver then rejects the line, or reads a negative one).
+// The number a field stands for, held at 2^30 (more than the driver accepts anywhere it
+// matters here); 0 when it is no plain whole number (the driver then rejects the line, or
+// reads a negative one).
 std::uint64_t magnitude(const std::string& field)
 {
+    constexpr std::uint64_t most = std::uint64_t{1} << 30;
     std::size_t at = field.find_first_not_of('0');
     if (at == std::string::npos || field.find_first_not_of("0123456789") != std::string::npos)
         return 0;
-    return field.size() - at > 12 ? UINT64_MAX / 2 : std::strtoull(field.c_str() + at, nullptr, 10);
+    return field.size() - at > 10 ? most : std::min<std::uint64_t>(most, std::strtoull(field.c_str() + at, nullptr, 10));
 }
 
 bool tooCostly(const std::string& script)

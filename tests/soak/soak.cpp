@@ -182,13 +182,12 @@ void changeScreen(const Screen& s)
 
 void menuCommand()
 {
-    switch (desktop.between(0, 6)) {
+    switch (desktop.between(0, 4)) {
     case 0: setLevel(desktop.between(1, 3)); break;
     case 1: toggleWind(); break;
     case 2: sendSnowploughs(); break;
     case 3: sendSanta(); break;
-    case 4: clearSnow(); break;
-    default: sendSnowploughs(); break;  // the command people press most
+    default: clearSnow(); break;
     }
 }
 
