@@ -121,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int steps = input.ConsumeIntegralInRange(1, desktop.size() > 500 ? 12 : 200);
     std::uint64_t now = input.ConsumeIntegral<std::uint64_t>();
+    int quietLeft = 2;  // so that one input stays within seconds
     for (int s = 1; s <= steps; ++s) {
         switch (input.ConsumeIntegralInRange(0, 15)) {
         case 0: if (!desktop.empty()) desktop.erase(desktop.begin() + static_cast<std::ptrdiff_t>(input.ConsumeIntegralInRange<std::size_t>(0, desktop.size() - 1))); break;
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // Anything from a tiny frame to the clamp's longest, and past it now and then; or
         // half a minute of a quiet desktop, for what only builds up slowly.
-        bool quiet = input.ConsumeIntegralInRange(0, 7) == 0 && desktop.size() <= 200;
+        bool quiet = input.ConsumeIntegralInRange(0, 7) == 0 && desktop.size() <= 200 && quietLeft-- > 0;
         float dt = input.ConsumeBool() ? input.ConsumeFloatingPointInRange(0.001f, 0.09f)
                                        : input.ConsumeFloatingPointInRange(0.0001f, 1.0f);
         for (int q = quiet ? 900 : 1; q > 0; --q) {
