@@ -68,5 +68,6 @@ int menuItemsCommand(int argc, wchar_t** argv);      // menu_items.cpp
 int dialogControlsCommand(int argc, wchar_t** argv); // dialog_controls.cpp
 int keyAccessCommand(int argc, wchar_t** argv);      // registry.cpp
 int iconDeleteCommand(int argc, wchar_t** argv);     // notify_icon.cpp
+int holdNameCommand(int argc, wchar_t** argv);       // names.cpp
 int usageCommand(int argc, wchar_t** argv);          // usage.cpp
 int churnCommand(int argc, wchar_t** argv);          // churn.cpp

@@ -36,6 +36,7 @@ const Command commands[] = {
     {L"menu-close", L"MS: close the open popup menu with Escape", menuCloseCommand},
     {L"key-access", L"SUBKEY deny|allow: refuse or allow setting and deleting values of the HKCU key", keyAccessCommand},
     {L"icon-delete", L"CLASS ID: remove the window's notification-area icon ID", iconDeleteCommand},
+    {L"hold-name", L"MS mutex|event NAME: hold a named mutex or event for MS; says ready", holdNameCommand},
     {L"usage", L"MS CLASS: print the GDI objects and memory of the window's process (gdi= private= workingset= virtual=)", usageCommand},
     {L"churn", L"SECONDS SEED: open, move, resize, minimise and close windows of its own for SECONDS; says ready", churnCommand},
 };
