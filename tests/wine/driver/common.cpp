@@ -92,11 +92,27 @@ bool inject(DWORD processId, const std::wstring& dll, DWORD milliseconds)
     return done;
 }
 
+// The probe's copy in this prefix's temporary folder. Process ids repeat across the prefixes
+// of tests that run side by side, so the answer files must not all lie beside the driver.
+std::wstring probeCopy(const wchar_t* dllName)
+{
+    std::wstring source = besideDriver(dllName);
+    wchar_t folder[MAX_PATH] = {};
+    DWORD length = GetTempPathW(MAX_PATH, folder);
+    if (source.empty() || length == 0 || length >= MAX_PATH)
+        return {};
+    std::wstring copy = std::wstring(folder, length) + dllName;
+    // A copy still loaded in a process cannot be replaced, and need not be.
+    if (!CopyFileW(source.c_str(), copy.c_str(), FALSE) && GetFileAttributesW(copy.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return {};
+    return copy;
+}
+
 }  // namespace
 
 bool runProbe(HWND window, const wchar_t* dllName, DWORD milliseconds, std::string& text)
 {
-    std::wstring dll = besideDriver(dllName);
+    std::wstring dll = probeCopy(dllName);
     if (dll.empty())
         return false;
     DWORD processId = 0;
