@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The full soak: a day of simulated time (2,592,000 steps) on a churning desktop under the
 # sanitizers, checked after every step, with the process's memory printed every simulated
-# hour. Takes about half an hour. Usage: tools/soak.sh [SEED [HOURS]]
+# hour. Takes five to thirty minutes, by the machine. Usage: tools/soak.sh [SEED [HOURS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
