@@ -1,6 +1,8 @@
 # Sourced: a private Wine prefix copied from the template, and the environment every Wine
 # run of the tests uses. Needs WINE_TEMPLATE; sets WINEPREFIX.
 wine_dir=$(dirname "${BASH_SOURCE[0]}")
+# Never the caller's own prefix: end_prefix ends everything of the prefix it names.
+unset WINEPREFIX
 
 # Copies the template (making it first if nobody has) into DIR/prefix.
 make_prefix() {
