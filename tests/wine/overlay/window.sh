@@ -36,8 +36,8 @@ sleep 1
 kill -0 "$first" 2>/dev/null || fail "the first copy ended after the second start"
 [ "$(wintest find "$overlayClass")" = "$(field hwnd)" ] || fail "the overlay window changed"
 
-# WM_CLOSE from another process, as the setup program sends it.
-code=$(wintest close 10000 "$overlayClass") || fail "the overlay did not end within 10 s of WM_CLOSE"
+# WM_CLOSE from another process, as the setup program sends it; it waits 4.5 s at most.
+code=$(wintest close 4500 "$overlayClass") || fail "the overlay did not end within 4.5 s of WM_CLOSE"
 [ "$code" = 0 ] || fail "exit code after WM_CLOSE was $code"
 finished "$first" 10 || fail "wine did not return after the overlay ended"
 [ "$exit_code" = 0 ] || fail "wine returned $exit_code"
