@@ -28,3 +28,8 @@ void forgetScreenWorld();
 void putPixel(std::int32_t x, std::int32_t y, std::uint32_t colour);
 void fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour);
 void fillEllipse(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t b, std::uint32_t colour);
+
+// Starts a frame: leaves every word of the canvas 0. Only what the shapes wrote since the
+// previous frame is cleared, unless the canvas is new, has another size, was rebuilt by
+// setScreen, or a sparse probe finds words the host wrote itself; then all of it is.
+void beginFrame();

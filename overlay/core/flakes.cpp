@@ -1,6 +1,8 @@
 // Snow sprinkled onto the ledges, new flakes at the top, motion with the wind, landing on
 // the snow lines, and removal of the flakes that landed or fell out.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "canvas.h"
 #include "world.h"
@@ -11,6 +13,39 @@ void addSnow(Ledge& ledge, std::int32_t x, float depth)
 {
     float& column = ledge.snow[static_cast<std::size_t>((x - ledge.left) / 7)];
     column = std::min(15.0f, column + depth);
+}
+
+// The ledges ordered by snow line (then by list position), rebuilt every step, so a flake
+// looks only at the few ledges whose line it crossed instead of at all of them. The list
+// keeps its storage from step to step.
+std::vector<std::pair<std::int32_t, std::size_t>> bySurface;
+
+void sortBySurface()
+{
+    bySurface.clear();
+    for (std::size_t i = 0; i < ledges.size(); ++i)
+        bySurface.emplace_back(ledges[i].surface, i);
+    std::sort(bySurface.begin(), bySurface.end());
+}
+
+// The first ledge in list order whose snow line the flake crossed, moving from y0 down to
+// y, at a point within its ends; null when there is none.
+Ledge* landingLedge(float x, float y0, float y)
+{
+    auto first = std::partition_point(bySurface.begin(), bySurface.end(), [y0](const auto& entry) {
+        return static_cast<float>(entry.first) <= y0;
+    });
+    Ledge* found = nullptr;
+    std::size_t foundIndex = 0;
+    for (auto it = first; it != bySurface.end() && static_cast<float>(it->first) <= y; ++it) {
+        Ledge& ledge = ledges[it->second];
+        if (static_cast<float>(ledge.left) <= x && x < static_cast<float>(ledge.right) &&
+            (!found || it->second < foundIndex)) {
+            found = &ledge;
+            foundIndex = it->second;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -53,6 +88,7 @@ void spawnFlakes(float dt)
 void moveFlakes(float dt)
 {
     float push = wind ? 14.0f : 0.0f;
+    sortBySurface();
     auto rightWrap = static_cast<float>(width + 6);
     auto landed = static_cast<float>(height + 9);
     for (Flake& flake : flakes) {
@@ -67,16 +103,11 @@ void moveFlakes(float dt)
         // Only the flake's own drift decides: one carried right at 12 px/s or more never lands.
         if (!(flake.vx < 12))
             continue;
-        for (Ledge& ledge : ledges) {
-            auto surface = static_cast<float>(ledge.surface);
-            if (static_cast<float>(ledge.left) <= flake.x && flake.x < static_cast<float>(ledge.right) &&
-                y0 < surface && surface <= flake.y) {
-                auto c = static_cast<std::int32_t>(flake.x);
-                if (ledge.left <= c && c < ledge.right)
-                    addSnow(ledge, c, 0.5f);
-                flake.y = landed;
-                break;
-            }
+        if (Ledge* ledge = landingLedge(flake.x, y0, flake.y)) {
+            auto c = static_cast<std::int32_t>(flake.x);
+            if (ledge->left <= c && c < ledge->right)
+                addSnow(*ledge, c, 0.5f);
+            flake.y = landed;
         }
     }
 }

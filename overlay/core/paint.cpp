@@ -29,19 +29,55 @@ float clamp01(float v)
     return v;
 }
 
+// Rows of bank a column of this depth shows: trunc(depth + 0.3), never below 0.
+std::int32_t bankRows(float depth)
+{
+    float rows = depth + 0.3f;
+    if (!(rows >= 1))
+        return 0;
+    return rows >= 2147483520.0f ? 2147483647 : static_cast<std::int32_t>(rows);
+}
+
 // The bank grows up from the snow line, which is its bottom row; the last column is cut
-// off at the ledge's end.
+// off at the ledge's end. It is filled row by row, each run of neighbouring columns that
+// reach the row as one span: the same pixels as one rectangle per column, in far fewer
+// and longer stores.
 void drawSnow(const Ledge& ledge)
 {
-    for (std::size_t i = 0; i < ledge.snow.size(); ++i) {
-        auto rows = static_cast<std::int32_t>(ledge.snow[i] + 0.3f);
-        if (rows <= 0)
-            continue;
-        std::int64_t x0 = ledge.left + 7 * static_cast<std::int64_t>(i);
-        if (x0 >= ledge.right)
-            break;
-        auto w = static_cast<std::int32_t>(std::min<std::int64_t>(7, ledge.right - x0));
-        fillRect(static_cast<std::int32_t>(x0), ledge.surface + 1 - rows, w, rows, settledSnow);
+    std::int64_t length = std::int64_t{ledge.right} - ledge.left;
+    if (length <= 0)
+        return;
+    std::size_t columns = std::min(ledge.snow.size(), static_cast<std::size_t>((length + 6) / 7));
+    constexpr std::size_t chunk = 256;
+    std::int32_t depth[chunk];
+    for (std::size_t first = 0; first < columns; first += chunk) {
+        std::size_t count = std::min(chunk, columns - first);
+        std::int32_t deepest = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            depth[i] = bankRows(ledge.snow[first + i]);
+            deepest = std::max(deepest, depth[i]);
+        }
+        // Row k of the bank (k = 1 at the snow line) lies at surface + 1 - k; only rows on
+        // the canvas are visited.
+        std::int64_t s = ledge.surface;
+        std::int64_t lowest = std::max<std::int64_t>(1, s + 2 - height);
+        std::int64_t highest = std::min<std::int64_t>(deepest, s + 1);
+        for (std::int64_t k = lowest; k <= highest; ++k) {
+            auto y = static_cast<std::int32_t>(s + 1 - k);
+            for (std::size_t i = 0; i < count;) {
+                if (depth[i] < k) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i + 1;
+                while (j < count && depth[j] >= k)
+                    ++j;
+                std::int64_t x0 = ledge.left + 7 * static_cast<std::int64_t>(first + i);
+                std::int64_t x1 = std::min<std::int64_t>(ledge.left + 7 * static_cast<std::int64_t>(first + j), ledge.right);
+                fillRect(static_cast<std::int32_t>(x0), y, static_cast<std::int32_t>(x1 - x0), 1, settledSnow);
+                i = j;
+            }
+        }
     }
 }
 
@@ -142,7 +178,7 @@ void paint(std::uint64_t now)
 {
     if (!pixels)
         return;
-    std::fill_n(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    beginFrame();
     for (const Ledge& ledge : ledges)
         drawLedge(ledge, now);
     for (const Flake& flake : flakes)

@@ -40,7 +40,10 @@ protected:
 TEST_F(Paint, SnowColumnsRoundAtThreeTenths)
 {
     struct Case { float depth; int rows; };
-    for (Case c : {Case{0.69f, 0}, Case{0.71f, 1}, Case{3.7f, 4}, Case{15, 15}, Case{-2, 0}}) {
+    // A depth beyond any real bank (or not a number) must neither overflow nor wrap: the
+    // bank reaches the top of the canvas, or shows nothing.
+    for (Case c : {Case{0.69f, 0}, Case{0.71f, 1}, Case{3.7f, 4}, Case{15, 15}, Case{-2, 0}, Case{1e30f, surface + 1},
+                   Case{std::nanf(""), 0}}) {
         ledges = {ledge(20, 50)};
         ledges[0].snow[1] = c.depth;
         paint(0);
