@@ -59,8 +59,13 @@ keep() {
 }
 
 # The watchdog ends the test (and so runs the clean-up) before ctest would kill it; its
-# sleep dies with it.
-keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" && kill -TERM "$2"' watchdog "${HARNESS_LIMIT:-150}" $$
+# sleep dies with it. The shell acts on the signal only when its command in hand returns,
+# so that command (a hung driver, say) is ended too.
+keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
+    kill -TERM "$2"
+    for child in $(ps -o pid= --ppid "$2"); do
+        [ "$child" = $$ ] || kill -TERM "$child"
+    done' watchdog "${HARNESS_LIMIT:-150}" $$
 
 exec {display_fd}>"$harness_dir/display"
 keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
