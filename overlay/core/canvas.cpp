@@ -172,6 +172,16 @@ void forgetScreenWorld()
     scanIn = 0;
 }
 
+void rebuildCanvas(std::vector<std::uint32_t>& memory, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+    pixels = nullptr;
+    if (!setScreen(x, y, w, h))
+        return;
+    memory.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    pixels = memory.data();
+    forgetScreenWorld();
+}
+
 void putPixel(std::int32_t x, std::int32_t y, std::uint32_t colour)
 {
     if (x >= 0 && x < width && y >= 0 && y < height) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 extern std::uint32_t* pixels;  // null while there is no canvas
 extern std::int32_t width;
@@ -23,6 +24,10 @@ extern Present present;
 // failed) and calls forgetScreenWorld, whose positions meant the old geometry.
 bool setScreen(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 void forgetScreenWorld();
+
+// The whole rebuild for a host that keeps the canvas in a plain buffer (the driver, the
+// tests): `memory` becomes the new canvas, or none when the screen has no area.
+void rebuildCanvas(std::vector<std::uint32_t>& memory, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 
 // Store-only primitives, clipped to the canvas, no blending.
 void putPixel(std::int32_t x, std::int32_t y, std::uint32_t colour);

@@ -34,12 +34,7 @@ protected:
 
     void screen(std::int32_t w, std::int32_t h, std::int32_t x = 0, std::int32_t y = 0)
     {
-        pixels = nullptr;
-        if (!setScreen(x, y, w, h))
-            return;
-        memory.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        pixels = memory.data();
-        forgetScreenWorld();
+        rebuildCanvas(memory, x, y, w, h);
     }
 
     WindowInfo& window(WindowId id, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,

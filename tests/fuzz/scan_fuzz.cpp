@@ -37,12 +37,7 @@ void changeScreen(FuzzedDataProvider& input)
     std::int32_t y = input.ConsumeBool() ? input.ConsumeIntegral<std::int32_t>() : input.ConsumeIntegralInRange(-3000, 3000);
     std::int32_t w = input.ConsumeIntegralInRange(-2, 2400);
     std::int32_t h = input.ConsumeIntegralInRange(-2, 1400);
-    pixels = nullptr;
-    if (!setScreen(x, y, w, h))
-        return;
-    canvasMemory.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    pixels = canvasMemory.data();
-    forgetScreenWorld();
+    rebuildCanvas(canvasMemory, x, y, w, h);
 }
 
 // v + by, held inside 32 bits.

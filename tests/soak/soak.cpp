@@ -168,12 +168,9 @@ void serveDesktop(std::vector<WindowInfo>& windows)
 void changeScreen(const Screen& s)
 {
     desktop.screen = s;
-    pixels = nullptr;
-    if (!setScreen(s.x, s.y, s.w, s.h))
+    rebuildCanvas(canvasMemory, s.x, s.y, s.w, s.h);
+    if (!pixels)
         return;
-    canvasMemory.assign(static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h), 0);
-    pixels = canvasMemory.data();
-    forgetScreenWorld();
     for (std::size_t i = desktop.windows.size(); i-- > 0;)
         if (desktop.windows[i].className.rfind("Shell_", 0) == 0)
             desktop.windows.erase(desktop.windows.begin() + static_cast<std::ptrdiff_t>(i));

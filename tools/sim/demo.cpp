@@ -157,11 +157,7 @@ int runDemo(const std::string& dirName)
     desktop.clear();
     windowSource = serveDesktop;
     std::vector<std::uint32_t> canvas;
-    pixels = nullptr;
-    setScreen(0, 0, screenWidth, screenHeight);
-    canvas.assign(static_cast<std::size_t>(screenWidth) * screenHeight, 0);
-    pixels = canvas.data();
-    forgetScreenWorld();
+    rebuildCanvas(canvas, 0, 0, screenWidth, screenHeight);
 
     const float dt = 1 / 30.f;
     for (int frame = 0; frame < frameCount; ++frame) {

@@ -107,16 +107,6 @@ constexpr long double int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr long double int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr const char* int32Text = "must be a whole number from -2147483648 to 2147483647";
 
-void rebuildCanvas(std::int32_t w, std::int32_t h, std::int32_t x, std::int32_t y)
-{
-    pixels = nullptr;
-    if (!setScreen(x, y, w, h))
-        return;
-    canvasMemory.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    pixels = canvasMemory.data();
-    forgetScreenWorld();
-}
-
 bool flag(Line& line, const std::string& name, WindowInfo& window)
 {
     if (name == "hidden")
@@ -227,7 +217,7 @@ bool screen(Line& line)
     if (line.size() == 5 && (!line.integer(3, int32Min, int32Max, std::string("X ") + int32Text, x) ||
                              !line.integer(4, int32Min, int32Max, std::string("Y ") + int32Text, y)))
         return false;
-    rebuildCanvas(w, h, x, y);
+    rebuildCanvas(canvasMemory, x, y, w, h);
     return true;
 }
 
