@@ -18,23 +18,6 @@ namespace {
 constexpr std::uint64_t mostSteps = 20000;
 constexpr std::uint64_t mostPixels = std::uint64_t{1} << 22;
 
-// The driver's own field splitting: runs of blanks and tabs.
-std::vector<std::string> fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
 // The number a field stands for, held at 2^30 (more than the driver accepts anywhere it
 // matters here); 0 when it is no plain whole number (the driver then rejects the line, or
 // reads a negative one).
@@ -53,7 +36,7 @@ bool tooCostly(const std::string& script)
     std::istringstream lines(script);
     std::string line;
     while (std::getline(lines, line)) {
-        std::vector<std::string> f = fields(line);
+        std::vector<std::string> f = splitFields(line);
         if (f.empty())
             continue;
         if (f[0] == "step")

@@ -278,7 +278,9 @@ bool run(Line& line, std::ostream& out)
     return false;
 }
 
-std::vector<std::string> split(const std::string& text)
+}  // namespace
+
+std::vector<std::string> splitFields(const std::string& text)
 {
     std::vector<std::string> fields;
     std::size_t i = 0;
@@ -294,8 +296,6 @@ std::vector<std::string> split(const std::string& text)
     return fields;
 }
 
-}  // namespace
-
 int runScript(std::istream& script, std::ostream& out, std::ostream& errors)
 {
     // Every run starts from the world of a fresh process: no canvas, an empty desktop.
@@ -309,7 +309,7 @@ int runScript(std::istream& script, std::ostream& out, std::ostream& errors)
     for (long number = 1; std::getline(script, text); ++number) {
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
-        std::vector<std::string> fields = split(text);
+        std::vector<std::string> fields = splitFields(text);
         if (fields.empty() || fields[0][0] == '#')
             continue;
         Line line{std::move(fields), {}};

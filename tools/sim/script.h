@@ -3,7 +3,12 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Reads and runs the script line by line; returns the exit code (0, or 2 after writing one
 // message about the first bad line to `errors`; nothing after that line runs).
 int runScript(std::istream& script, std::ostream& out, std::ostream& errors);
+
+// A line's fields: the runs of characters between blanks and tabs.
+std::vector<std::string> splitFields(const std::string& line);
