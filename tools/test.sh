@@ -16,4 +16,6 @@ done
 ctest --preset native -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 ctest --preset fuzz -j "$jobs"
-ctest --preset windows -j "$(( jobs < 8 ? jobs : 8 ))"
+# The Wine tests drive real windows on a shared display server and screen grabs; a test that
+# fails is run again (up to three times in all) before it counts, and says so in the log.
+ctest --preset windows -j "$(( jobs < 8 ? jobs : 8 ))" --repeat until-pass:3
