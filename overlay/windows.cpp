@@ -25,11 +25,18 @@ std::string utf8(const wchar_t* text)
 
 BOOL CALLBACK findWindow(HWND window, LPARAM list)
 {
+    auto& windows = *reinterpret_cast<std::vector<WindowInfo>*>(list);
     WindowInfo info;
     info.id = reinterpret_cast<WindowId>(window);
     info.self = window == overlay;
     info.visible = IsWindowVisible(window) != 0;
     info.minimised = IsIconic(window) != 0;
+    // Most top-level windows are hidden helpers: the scan skips them on these answers alone,
+    // so they are not asked for their class, styles, frame or monitor.
+    if (info.self || !info.visible || info.minimised) {
+        windows.push_back(std::move(info));
+        return TRUE;
+    }
 
     wchar_t className[128] = L"";
     if (GetClassNameW(window, className, 128) > 0)
@@ -57,7 +64,7 @@ BOOL CALLBACK findWindow(HWND window, LPARAM list)
     info.hasMonitor = handle && GetMonitorInfoW(handle, &monitor) != 0;
     info.monitorTop = info.hasMonitor ? monitor.rcMonitor.top : 0;
 
-    reinterpret_cast<std::vector<WindowInfo>*>(list)->push_back(std::move(info));
+    windows.push_back(std::move(info));
     return TRUE;
 }
 
