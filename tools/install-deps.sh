@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 xvfb openbox picom x11-utils x11-xserver-utils xdotool imagemagick openssl python3
+  wine wine64 xvfb openbox picom x11-utils x11-xserver-utils xdotool imagemagick openssl python3 procps
 )
 
 missing=()
