@@ -1,34 +1,12 @@
 // Two minutes of a busy, changing desktop: everything the world does happens, and its
 // invariants hold after every step.
 #include "commands.h"
+#include "invariants.h"
 #include "world_fixture.h"
 
 namespace {
 
 using SceneTest = WorldTest;
-
-void expectInvariants()
-{
-    ASSERT_LE(flakes.size(), 1000u);
-    for (std::size_t i = 0; i < ledges.size(); ++i) {
-        const Ledge& ledge = ledges[i];
-        ASSERT_GE(ledge.right - ledge.left, 28);
-        ASSERT_GE(ledge.left, 0);
-        ASSERT_LE(ledge.right, width);
-        ASSERT_EQ(ledge.snow.size(), static_cast<std::size_t>((ledge.right - ledge.left + 6) / 7));
-        for (float depth : ledge.snow) {
-            ASSERT_GE(depth, 0.0f);
-            ASSERT_LE(depth, 15.0f);
-        }
-        ASSERT_GE(ledge.actorX, static_cast<float>(ledge.left));
-        ASSERT_LE(ledge.actorX, static_cast<float>(ledge.right));
-        for (std::size_t j = 0; j < i; ++j) {
-            if (ledges[j].window == ledge.window) {
-                ASSERT_TRUE(ledges[j].right <= ledge.left || ledge.right <= ledges[j].left);
-            }
-        }
-    }
-}
 
 TEST_F(SceneTest, TwoMinutesOfABusyDesktop)
 {
@@ -67,7 +45,7 @@ TEST_F(SceneTest, TwoMinutesOfABusyDesktop)
         bool flying = santaVisible;
         std::size_t before = flakes.size();
         advance(dt);
-        ASSERT_NO_FATAL_FAILURE(expectInvariants()) << "frame " << frame;
+        ASSERT_EQ(brokenInvariant(), "") << "frame " << frame;
 
         if (ledges.size() == ids.size()) {
             for (std::size_t i = 0; i < ledges.size(); ++i) {

@@ -1,4 +1,5 @@
-// The world's standing promises, checked after a step by the soak and the scan fuzzer.
+// The world's standing promises, checked after a step by the scene test, the soak and the
+// scan fuzzer.
 #pragma once
 
 #include <string>
