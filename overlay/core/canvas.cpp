@@ -58,7 +58,6 @@ void markWritten(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
     areas[areaCount++] = {x0, y0, x1, y1, covered};
 }
 
-// Stores colour into row y from x0 to x1 (exclusive), already clipped to the canvas.
 void store2(std::uint32_t* p, std::uint64_t pair)
 {
     std::memcpy(p, &pair, sizeof pair);
@@ -93,6 +92,7 @@ void fillWords(std::uint32_t* p, std::size_t n, std::uint32_t colour)
     }
 }
 
+// Stores colour into row y from x0 to x1 (exclusive), already clipped to the canvas.
 void fillSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, std::uint32_t colour)
 {
     fillWords(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x0,

@@ -8,11 +8,17 @@
 namespace {
 
 // %.9g reads back to the same single-precision value.
-void put(std::ostream& out, const char* name, float value)
+void putFloat(std::ostream& out, float value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    out << ' ' << name << '=' << text;
+    out << text;
+}
+
+void put(std::ostream& out, const char* name, float value)
+{
+    out << ' ' << name << '=';
+    putFloat(out, value);
 }
 
 template <typename Integer>
@@ -28,12 +34,10 @@ void put(std::ostream& out, const char* name, bool value)
 
 void putFloats(std::ostream& out, const float* values, std::size_t count, char separator)
 {
-    char text[32];
     for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(values[i]));
         if (i > 0)
             out << separator;
-        out << text;
+        putFloat(out, values[i]);
     }
 }
 
