@@ -1,0 +1,119 @@
+# Sourced by each X11 test script. Gives the test its own X display (Xvfb) with openbox and,
+# unless told otherwise, picom; everything it started ends when the script ends, however
+# it ends.
+#
+# From ctest: TARNWELL (the program), TEST_OUTPUT (a directory kept for screenshots and
+# logs), X11_HELPERS (the directory of the tests' own X programs).
+# Set before sourcing: HARNESS_COMPOSITOR=0 for no picom, HARNESS_SCREEN=WIDTHxHEIGHT
+# (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 120).
+set -euo pipefail
+
+harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-x11.XXXXXX")
+harness_pids=()   # watchdog, display, window manager, compositor: killed in reverse order
+mkdir -p "$TEST_OUTPUT"
+
+log() { echo "[$(date +%T)] $*" >&2; }
+fail() {
+    log "FAIL: $*"
+    exit 1
+}
+
+harness_cleanup() {
+    local code=$?
+    set +e
+    local i
+    for ((i = ${#harness_pids[@]} - 1; i >= 0; i--)); do
+        kill "${harness_pids[i]}" 2>/dev/null
+    done
+    for pid in "${harness_pids[@]}"; do
+        timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null
+    done
+    if [ "$code" -ne 0 ]; then
+        cp "$harness_dir"/*.log "$TEST_OUTPUT"/ 2>/dev/null
+        log "logs kept in $TEST_OUTPUT"
+    fi
+    rm -rf "$harness_dir"
+    exit "$code"
+}
+trap harness_cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; 1 on timeout.
+poll() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# keep LOG COMMAND...: starts a helper that dies with this shell even if the shell is killed
+# outright; its process id goes into kept_pid.
+keep() {
+    local logfile=$1
+    shift
+    setpriv --pdeathsig KILL "$@" </dev/null >"$logfile" 2>&1 &
+    kept_pid=$!
+    harness_pids+=("$kept_pid")
+}
+
+# The watchdog ends the test (and so runs the clean-up) before ctest would kill it.
+keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
+    kill -TERM "$2"
+    for child in $(ps -o pid= --ppid "$2"); do
+        [ "$child" = $$ ] || kill -TERM "$child"
+    done' watchdog "${HARNESS_LIMIT:-120}" $$
+
+exec {display_fd}>"$harness_dir/display"
+keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
+    -nolisten tcp -noreset
+exec {display_fd}>&-
+poll 20 test -s "$harness_dir/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$harness_dir/display")"
+unset WAYLAND_DISPLAY XAUTHORITY
+
+keep "$harness_dir/openbox.log" openbox --sm-disable
+window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+poll 20 window_manager_ready || fail "openbox did not start"
+
+# start_compositor / stop_compositor: picom, as the Wine tests run it.
+compositor_ready() { xwininfo -root -children | grep -q '"picom"'; }
+start_compositor() {
+    keep "$harness_dir/picom.log" picom --backend xrender --config /dev/null
+    compositor_pid=$kept_pid
+    poll 20 compositor_ready || fail "picom did not start"
+}
+stop_compositor() {
+    kill "$compositor_pid"
+    timeout 5 tail --pid="$compositor_pid" -f /dev/null || fail "picom did not stop"
+}
+[ "${HARNESS_COMPOSITOR:-1}" = 1 ] && start_compositor
+
+# start_tarnwell [ARGUMENTS...]: the program in the background; its process id goes into
+# tarnwell_pid, its output into $harness_dir/tarnwell.log.
+start_tarnwell() {
+    "$TARNWELL" "$@" </dev/null >>"$harness_dir/tarnwell.log" 2>&1 &
+    tarnwell_pid=$!
+}
+
+# finished PID SECONDS: waits for a program begun in the background and puts its exit code
+# into exit_code; fails if it still runs after the time.
+finished() {
+    local pid=$1
+    poll "$2" eval "! kill -0 $pid" || return 1
+    exit_code=0
+    wait "$pid" || exit_code=$?
+}
+
+# The overlay's window: the one of class Tarnwell among the root's children.
+overlay_windows() { xwininfo -root -children | grep -c '("tarnwell" "Tarnwell")' || true; }
+overlay_id() { xwininfo -root -children | awk '/\("tarnwell" "Tarnwell"\)/ {print $1; exit}'; }
+overlay_mapped() {
+    local id
+    id=$(overlay_id)
+    [ -n "$id" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'
+}
+
+# screenshot FILE: the root window as a PNG, translucent windows blended as shown.
+screenshot() { import -window root "$1"; }

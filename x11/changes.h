@@ -1,0 +1,34 @@
+// What a frame changed on screen: the canvas compared with the pixels last presented, inside
+// the areas the frame may have touched, merged into few rectangles. Portable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "world.h"
+
+// What one request costs the X server and the compositor, in pixels copied: a put per flake
+// costs more than the whole canvas at 1080p, so nearby changes are sent together.
+inline constexpr std::int64_t requestPrice = 8192;
+
+struct ChangeFinder {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint32_t> shown;  // what the screen shows now
+    std::vector<Rect> cells;           // per 32 x 32 cell: the box of changed pixels, empty if none
+    std::vector<std::size_t> dirty;    // cells with a box
+};
+
+// A canvas of this size whose screen shows nothing yet (every word 0, as a new window).
+void resetChanges(ChangeFinder& finder, std::int32_t width, std::int32_t height);
+
+// Compares `canvas` with what is shown inside the areas, takes the differences as shown, and
+// fills `boxes` with rectangles covering every changed pixel, chosen so that their pixels
+// plus requestPrice per rectangle cost least; one rectangle over all when that is cheaper.
+// Empty when nothing changed.
+void findChanges(ChangeFinder& finder, const std::uint32_t* canvas, const Rect* areas, std::size_t count,
+                 std::vector<Rect>& boxes);
+
+// The screen now shows the whole canvas.
+void showWhole(ChangeFinder& finder, const std::uint32_t* canvas);

@@ -1,0 +1,99 @@
+#include "connection.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+xcb_connection_t* connection = nullptr;
+xcb_screen_t* screen = nullptr;
+int screenNumber = 0;
+xcb_ewmh_connection_t ewmh{};
+Atoms atoms{};
+
+namespace {
+
+xcb_intern_atom_cookie_t askAtom(const std::string& name)
+{
+    return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
+}
+
+xcb_atom_t atomReply(xcb_intern_atom_cookie_t cookie)
+{
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+bool connectDisplay()
+{
+    connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "tarnwell: cannot open the X display\n");
+        xcb_disconnect(connection);
+        connection = nullptr;
+        return false;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    screen = it.data;
+
+    // All atoms in one round trip.
+    xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(connection, &ewmh);
+    std::string number = std::to_string(screenNumber);
+    xcb_intern_atom_cookie_t wmState = askAtom("WM_STATE");
+    xcb_intern_atom_cookie_t gtk = askAtom("_GTK_FRAME_EXTENTS");
+    xcb_intern_atom_cookie_t shadow = askAtom("_COMPTON_SHADOW");
+    xcb_intern_atom_cookie_t instance = askAtom("_TARNWELL_S" + number);
+    xcb_intern_atom_cookie_t quit = askAtom("_TARNWELL_QUIT");
+    bool ewmhReady = xcb_ewmh_init_atoms_replies(&ewmh, ewmhCookies, nullptr) != 0;
+    atoms.wmState = atomReply(wmState);
+    atoms.gtkFrameExtents = atomReply(gtk);
+    atoms.comptonShadow = atomReply(shadow);
+    atoms.instance = atomReply(instance);
+    atoms.quit = atomReply(quit);
+    if (!screen || !ewmhReady || xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "tarnwell: the X server did not answer\n");
+        disconnectDisplay();
+        return false;
+    }
+    return true;
+}
+
+void disconnectDisplay()
+{
+    if (!connection)
+        return;
+    if (ewmh.connection)
+        xcb_ewmh_connection_wipe(&ewmh);
+    xcb_disconnect(connection);
+    connection = nullptr;
+}
+
+xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint32_t longs)
+{
+    return xcb_get_property(connection, 0, window, property, type, 0, longs);
+}
+
+Reply<xcb_get_property_reply_t> propertyReply(xcb_get_property_cookie_t cookie, xcb_atom_t type, int format)
+{
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->type != type || reply->format != format)
+        return nullptr;
+    return reply;
+}
+
+bool cardinals(xcb_get_property_cookie_t cookie, xcb_atom_t type, std::size_t count, std::vector<std::uint32_t>& values)
+{
+    values.clear();
+    Reply<xcb_get_property_reply_t> reply = propertyReply(cookie, type, 32);
+    if (!reply)
+        return false;
+    auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    if ((count != 0 && length != count) || reply->bytes_after != 0)
+        return false;
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    values.assign(data, data + length);
+    return true;
+}

@@ -1,0 +1,97 @@
+#include "monitors.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "connection.h"
+
+std::uint8_t randrEvent = 0;
+
+namespace {
+
+bool randrReady = false;
+
+std::int64_t overlap(std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1)
+{
+    return std::max<std::int64_t>(0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+// Distance from one interval to another along one axis; 0 when they meet.
+std::int64_t gap(std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1)
+{
+    if (a1 <= b0)
+        return b0 - a1;
+    if (b1 <= a0)
+        return a0 - b1;
+    return 0;
+}
+
+}  // namespace
+
+bool watchScreenChanges()
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_randr_id);
+    if (!extension || !extension->present)
+        return false;
+    Reply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 5))
+        return false;
+    randrEvent = extension->first_event;
+    randrReady = true;
+    xcb_randr_select_input(connection, screen->root,
+                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                               XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    return true;
+}
+
+xcb_randr_get_monitors_cookie_t askMonitors()
+{
+    if (!randrReady)
+        return {0};
+    return xcb_randr_get_monitors(connection, screen->root, 1);
+}
+
+std::vector<Monitor> monitorsReply(xcb_randr_get_monitors_cookie_t cookie)
+{
+    std::vector<Monitor> monitors;
+    if (!randrReady)
+        return monitors;
+    Reply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(connection, cookie, nullptr));
+    if (!reply)
+        return monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t& m = *it.data;
+        if (m.width == 0 || m.height == 0)
+            continue;
+        monitors.push_back({{m.x, m.y, m.x + m.width, m.y + m.height}});
+    }
+    return monitors;
+}
+
+const Monitor* monitorOf(const std::vector<Monitor>& monitors, const Rect& rect)
+{
+    const Monitor* best = nullptr;
+    std::int64_t bestArea = 0;
+    for (const Monitor& m : monitors) {
+        std::int64_t area = overlap(rect.left, rect.right, m.rect.left, m.rect.right) *
+                            overlap(rect.top, rect.bottom, m.rect.top, m.rect.bottom);
+        if (area > bestArea) {
+            best = &m;
+            bestArea = area;
+        }
+    }
+    if (best)
+        return best;
+    std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+    for (const Monitor& m : monitors) {
+        std::int64_t dx = gap(rect.left, rect.right, m.rect.left, m.rect.right);
+        std::int64_t dy = gap(rect.top, rect.bottom, m.rect.top, m.rect.bottom);
+        std::int64_t d = dx * dx + dy * dy;
+        if (d < nearest) {
+            best = &m;
+            nearest = d;
+        }
+    }
+    return best;
+}

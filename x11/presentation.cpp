@@ -1,0 +1,244 @@
+#include "presentation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <xcb/shm.h>
+
+#include "changes.h"
+#include "connection.h"
+#include "window_source.h"
+
+bool presentEveryPixel = false;
+
+namespace {
+
+bool shmUsable = false;
+bool shmFds = false;  // MIT-SHM 1.2: a memfd is passed instead of a SysV segment
+std::uint8_t shmEvent = 0;
+
+xcb_shm_seg_t segment = 0;
+std::uint32_t* mapped = nullptr;  // the shared canvas
+std::size_t mappedBytes = 0;
+bool sysV = false;
+std::vector<std::uint32_t> plain;  // the canvas without shared memory
+std::vector<std::uint32_t> staging;
+
+std::uint32_t* pixelsNow = nullptr;
+std::int32_t canvasWidth = 0, canvasHeight = 0;
+xcb_gcontext_t gc = 0;
+
+ChangeFinder finder;
+std::vector<Rect> boxes;
+bool sendAll = true;
+bool pending = false;
+std::uint64_t completionSequence = 0;
+
+bool localConnection()
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           address.ss_family == AF_UNIX;
+}
+
+bool attachMemfd(std::size_t bytes)
+{
+    int fd = memfd_create("tarnwell-canvas", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    void* memory = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    segment = xcb_generate_id(connection);
+    // XCB closes the descriptor once it is sent; the mapping stays.
+    Reply<xcb_generic_error_t> error(xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, fd, 1)));
+    if (error || xcb_connection_has_error(connection)) {
+        munmap(memory, bytes);
+        return false;
+    }
+    mapped = static_cast<std::uint32_t*>(memory);
+    mappedBytes = bytes;
+    sysV = false;
+    return true;
+}
+
+// The segment is marked for removal as soon as both sides hold it, so not even a crash
+// leaves it behind.
+bool attachSysV(std::size_t bytes)
+{
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    segment = xcb_generate_id(connection);
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(id), 1)));
+    shmctl(id, IPC_RMID, nullptr);
+    if (error || xcb_connection_has_error(connection)) {
+        shmdt(memory);
+        return false;
+    }
+    mapped = static_cast<std::uint32_t*>(memory);
+    mappedBytes = bytes;
+    sysV = true;
+    return true;
+}
+
+void ensureGc()
+{
+    if (gc)
+        return;
+    gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, overlayWindow, 0, nullptr);
+}
+
+void putShared(const Rect& r, bool last)
+{
+    xcb_void_cookie_t cookie = xcb_shm_put_image(
+        connection, overlayWindow, gc, static_cast<std::uint16_t>(canvasWidth), static_cast<std::uint16_t>(canvasHeight),
+        static_cast<std::uint16_t>(r.left), static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.right - r.left),
+        static_cast<std::uint16_t>(r.bottom - r.top), static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+        32, XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, segment, 0);
+    if (last) {
+        pending = true;
+        completionSequence = cookie.sequence;
+    }
+}
+
+// Plain puts are copied into the request, so the canvas is free again at once; each one
+// stays under the server's request limit.
+void putPlain(const Rect& r)
+{
+    constexpr std::size_t header = 24;
+    std::size_t limit = std::size_t{xcb_get_maximum_request_length(connection)} * 4 - header;
+    auto columns = std::min<std::size_t>(static_cast<std::size_t>(r.right - r.left), limit / 4);
+    for (std::int32_t x = r.left; x < r.right; x += static_cast<std::int32_t>(columns)) {
+        auto w = std::min<std::size_t>(columns, static_cast<std::size_t>(r.right - x));
+        std::size_t rows = std::max<std::size_t>(1, limit / (w * 4));
+        for (std::int32_t y = r.top; y < r.bottom; y += static_cast<std::int32_t>(rows)) {
+            auto h = std::min<std::size_t>(rows, static_cast<std::size_t>(r.bottom - y));
+            staging.resize(w * h);
+            for (std::size_t k = 0; k < h; ++k)
+                std::copy_n(pixelsNow + (static_cast<std::size_t>(y) + k) * static_cast<std::size_t>(canvasWidth) +
+                                static_cast<std::size_t>(x),
+                            w, staging.begin() + static_cast<std::ptrdiff_t>(k * w));
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, gc, static_cast<std::uint16_t>(w),
+                          static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
+                          32, static_cast<std::uint32_t>(w * h * 4), reinterpret_cast<const std::uint8_t*>(staging.data()));
+        }
+    }
+}
+
+}  // namespace
+
+void startPresentation()
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!extension || !extension->present || !localConnection())
+        return;
+    Reply<xcb_shm_query_version_reply_t> version(
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+    if (!version)
+        return;
+    shmUsable = true;
+    shmFds = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2);
+    shmEvent = extension->first_event;
+}
+
+std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
+{
+    dropCanvas();
+    auto bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * sizeof(std::uint32_t);
+    if (shmUsable && ((shmFds && attachMemfd(bytes)) || attachSysV(bytes))) {
+        pixelsNow = mapped;
+    } else {
+        plain.assign(bytes / sizeof(std::uint32_t), 0);
+        pixelsNow = plain.data();
+    }
+    canvasWidth = w;
+    canvasHeight = h;
+    if (!presentEveryPixel)
+        resetChanges(finder, w, h);
+    sendAll = true;
+    ensureGc();
+    return pixelsNow;
+}
+
+void dropCanvas()
+{
+    if (mapped) {
+        xcb_shm_detach(connection, segment);
+        if (sysV)
+            shmdt(mapped);
+        else
+            munmap(mapped, mappedBytes);
+        mapped = nullptr;
+    }
+    plain.clear();
+    plain.shrink_to_fit();
+    pixelsNow = nullptr;
+    pending = false;
+}
+
+void presentFrame(const Rect* areas, std::size_t count)
+{
+    if (!pixelsNow)
+        return;
+    if (presentEveryPixel || sendAll) {
+        boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
+        if (!presentEveryPixel)
+            showWhole(finder, pixelsNow);
+        sendAll = false;
+    } else {
+        findChanges(finder, pixelsNow, areas, count, boxes);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (mapped)
+            putShared(boxes[i], i + 1 == boxes.size());
+        else
+            putPlain(boxes[i]);
+    }
+}
+
+void presentAllNext()
+{
+    sendAll = true;
+}
+
+bool presentPending()
+{
+    return pending;
+}
+
+bool presentationEvent(const xcb_generic_event_t* event)
+{
+    if (!shmUsable || (event->response_type & 0x7f) != shmEvent + XCB_SHM_COMPLETION)
+        return false;
+    pending = false;
+    return true;
+}
+
+bool presentationError(const xcb_generic_error_t* error)
+{
+    // A put that failed will never complete: its error stands for the completion.
+    if (!pending || error->full_sequence != (completionSequence & 0xffffffffu))
+        return false;
+    pending = false;
+    return true;
+}

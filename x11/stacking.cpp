@@ -1,0 +1,251 @@
+#include "stacking.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include <xcb/screensaver.h>
+
+#include "connection.h"
+#include "monitors.h"
+#include "window_source.h"
+
+bool activeFullScreen = false;
+
+namespace {
+
+constexpr std::uint64_t climbWindow = 1000;  // ms
+constexpr std::size_t climbsAllowed = 3;
+
+struct Unmanaged {
+    Rect rect;
+    bool mapped = false;
+};
+
+std::map<xcb_window_t, Unmanaged> overrides;  // the root's override-redirect children
+std::map<xcb_window_t, std::deque<std::uint64_t>> climbs;
+std::vector<xcb_window_t> leftOnTop;
+std::vector<Monitor> monitors;
+
+bool raiseWanted = false;
+bool saverOn = false;
+std::uint8_t saverEvent = 0;
+xcb_window_t activeWindow = XCB_NONE;
+
+bool coversMonitor(const Rect& r)
+{
+    Rect whole{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    auto covers = [&r](const Rect& m) {
+        return r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom;
+    };
+    return covers(whole) || std::any_of(monitors.begin(), monitors.end(), [&](const Monitor& m) { return covers(m.rect); });
+}
+
+// A mapped override-redirect window over a whole monitor: a screen locker, most likely.
+xcb_window_t locker()
+{
+    for (const auto& [window, w] : overrides)
+        if (w.mapped && coversMonitor(w.rect))
+            return window;
+    return XCB_NONE;
+}
+
+void note(xcb_window_t window, bool override, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+    if (!override) {
+        overrides.erase(window);
+        return;
+    }
+    overrides[window].rect = {x, y, x + w, y + h};
+}
+
+// A window got above the overlay.
+void climbed(xcb_window_t window, std::uint64_t now)
+{
+    if (window == overlayWindow || std::find(leftOnTop.begin(), leftOnTop.end(), window) != leftOnTop.end())
+        return;
+    auto it = overrides.find(window);
+    if (it != overrides.end() && coversMonitor(it->second.rect))
+        return;
+    std::deque<std::uint64_t>& times = climbs[window];
+    times.push_back(now);
+    while (!times.empty() && now - times.front() >= climbWindow)
+        times.pop_front();
+    if (times.size() >= climbsAllowed) {
+        leftOnTop.push_back(window);
+        climbs.erase(window);
+        return;
+    }
+    raiseWanted = true;
+}
+
+void forget(xcb_window_t window)
+{
+    overrides.erase(window);
+    climbs.erase(window);
+    leftOnTop.erase(std::remove(leftOnTop.begin(), leftOnTop.end(), window), leftOnTop.end());
+}
+
+void readActiveWindow()
+{
+    std::vector<std::uint32_t> active, state;
+    xcb_window_t now = cardinals(askProperty(screen->root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1),
+                                 XCB_ATOM_WINDOW, 1, active)
+                           ? active[0]
+                           : XCB_NONE;
+    if (now != activeWindow) {
+        std::uint32_t none = XCB_EVENT_MASK_NO_EVENT, property = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        if (activeWindow != XCB_NONE)
+            xcb_change_window_attributes(connection, activeWindow, XCB_CW_EVENT_MASK, &none);
+        if (now != XCB_NONE && now != screen->root)
+            xcb_change_window_attributes(connection, now, XCB_CW_EVENT_MASK, &property);
+        activeWindow = now;
+    }
+    activeFullScreen = activeWindow != XCB_NONE &&
+                       cardinals(askProperty(activeWindow, ewmh._NET_WM_STATE, XCB_ATOM_ATOM), XCB_ATOM_ATOM, 0, state) &&
+                       std::find(state.begin(), state.end(), ewmh._NET_WM_STATE_FULLSCREEN) != state.end();
+}
+
+}  // namespace
+
+void watchStacking()
+{
+    std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+    monitors = monitorsReply(askMonitors());
+
+    // The override-redirect windows already there: a locker may be up before we start.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr));
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        int count = xcb_query_tree_children_length(tree.get());
+        std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
+        for (int i = 0; i < count; ++i)
+            cookies.emplace_back(xcb_get_window_attributes(connection, children[i]),
+                                 xcb_get_geometry(connection, children[i]));
+        for (int i = 0; i < count; ++i) {
+            Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(connection, cookies[i].first, nullptr));
+            Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(connection, cookies[i].second, nullptr));
+            if (a && g && a->override_redirect && children[i] != overlayWindow)
+                overrides[children[i]] = {{g->x, g->y, g->x + g->width, g->y + g->height},
+                                          a->map_state != XCB_MAP_STATE_UNMAPPED};
+        }
+    }
+
+    const xcb_query_extension_reply_t* saver = xcb_get_extension_data(connection, &xcb_screensaver_id);
+    if (saver && saver->present) {
+        saverEvent = saver->first_event;
+        xcb_screensaver_select_input(connection, screen->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+        Reply<xcb_screensaver_query_info_reply_t> info(
+            xcb_screensaver_query_info_reply(connection, xcb_screensaver_query_info(connection, screen->root), nullptr));
+        saverOn = info && info->state == XCB_SCREENSAVER_STATE_ON;
+    }
+    readActiveWindow();
+}
+
+bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
+{
+    std::uint8_t type = event->response_type & 0x7f;
+    if (saverEvent && type == saverEvent + XCB_SCREENSAVER_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_screensaver_notify_event_t*>(event);
+        saverOn = notify->state == XCB_SCREENSAVER_STATE_ON;
+        if (!saverOn)
+            raiseWanted = true;
+        return true;
+    }
+    switch (type) {
+    case XCB_CREATE_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+        if (e->parent != screen->root)
+            return true;
+        note(e->window, e->override_redirect, e->x, e->y, e->width, e->height);
+        climbed(e->window, now);
+        return true;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (e->parent != screen->root) {
+            forget(e->window);
+            return true;
+        }
+        note(e->window, e->override_redirect, e->x, e->y, 0, 0);
+        climbed(e->window, now);
+        return true;
+    }
+    case XCB_CIRCULATE_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
+        if (e->place == XCB_PLACE_ON_TOP)
+            climbed(e->window, now);
+        return true;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (e->event != screen->root)
+            return true;
+        if (e->window == screen->root)
+            return true;
+        note(e->window, e->override_redirect, e->x, e->y, e->width, e->height);
+        if (e->above_sibling == overlayWindow && e->window != overlayWindow)
+            climbed(e->window, now);
+        return true;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        auto it = overrides.find(e->window);
+        if (it != overrides.end())
+            it->second.mapped = true;
+        return true;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+        auto it = overrides.find(e->window);
+        if (it != overrides.end()) {
+            it->second.mapped = false;
+            raiseWanted = true;  // a locker went away: back on top
+        }
+        return true;
+    }
+    case XCB_DESTROY_NOTIFY:
+        forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        return true;
+    case XCB_GRAVITY_NOTIFY:
+        return true;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if ((e->window == screen->root && e->atom == ewmh._NET_ACTIVE_WINDOW) ||
+            (e->window == activeWindow && e->atom == ewmh._NET_WM_STATE)) {
+            readActiveWindow();
+            return true;
+        }
+        return e->window == screen->root || e->window == activeWindow;
+    }
+    }
+    return false;
+}
+
+void raiseIfWanted()
+{
+    if (raiseWanted)
+        raiseOverlay();
+}
+
+void raiseOverlay()
+{
+    raiseWanted = false;
+    if (saverOn)
+        return;
+    xcb_window_t below = locker();
+    if (below != XCB_NONE) {
+        std::uint32_t values[] = {below, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(connection, overlayWindow, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        return;
+    }
+    std::uint32_t top = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection, overlayWindow, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+}
+
+void refreshStackingMonitors()
+{
+    monitors = monitorsReply(askMonitors());
+}

@@ -1,0 +1,253 @@
+// Requests go out for every window first and the replies are collected after, so a scan
+// costs a round trip or two, not one per window.
+#include "window_source.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "connection.h"
+#include "core_glue.h"
+#include "monitors.h"
+
+namespace {
+
+constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
+enum class Kind { normal, dialog, dock, tool };
+
+// The first type in the list that the scan knows decides; the list is in order of preference.
+Kind kindOf(const std::vector<std::uint32_t>& types)
+{
+    const xcb_atom_t tools[] = {
+        ewmh._NET_WM_WINDOW_TYPE_DESKTOP,      ewmh._NET_WM_WINDOW_TYPE_UTILITY,
+        ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,      ewmh._NET_WM_WINDOW_TYPE_MENU,
+        ewmh._NET_WM_WINDOW_TYPE_SPLASH,       ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
+        ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,   ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,
+        ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, ewmh._NET_WM_WINDOW_TYPE_COMBO,
+        ewmh._NET_WM_WINDOW_TYPE_DND,
+    };
+    for (std::uint32_t type : types) {
+        if (type == ewmh._NET_WM_WINDOW_TYPE_NORMAL)
+            return Kind::normal;
+        if (type == ewmh._NET_WM_WINDOW_TYPE_DIALOG)
+            return Kind::dialog;
+        if (type == ewmh._NET_WM_WINDOW_TYPE_DOCK)
+            return Kind::dock;
+        if (std::find(std::begin(tools), std::end(tools), type) != std::end(tools))
+            return Kind::tool;
+    }
+    return Kind::normal;
+}
+
+bool has(const std::vector<std::uint32_t>& list, xcb_atom_t atom)
+{
+    return std::find(list.begin(), list.end(), atom) != list.end();
+}
+
+// A frame far outside the 32-bit screen space is an answer nobody can draw: no rectangle.
+bool fitRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, Rect& rect)
+{
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    for (std::int64_t v : {left, top, right, bottom})
+        if (v < low || v > high)
+            return false;
+    rect = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right),
+            static_cast<std::int32_t>(bottom)};
+    return true;
+}
+
+struct Requests {
+    xcb_window_t window;
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t position;
+    xcb_get_property_cookie_t frameExtents, gtkExtents, desktop, state, type, transientFor;
+};
+
+Requests ask(xcb_window_t window)
+{
+    Requests r;
+    r.window = window;
+    r.attributes = xcb_get_window_attributes(connection, window);
+    r.geometry = xcb_get_geometry(connection, window);
+    r.position = xcb_translate_coordinates(connection, window, screen->root, 0, 0);
+    r.frameExtents = askProperty(window, ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
+    r.gtkExtents = askProperty(window, atoms.gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
+    r.desktop = askProperty(window, ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    r.state = askProperty(window, ewmh._NET_WM_STATE, XCB_ATOM_ATOM);
+    r.type = askProperty(window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
+    r.transientFor = askProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+    return r;
+}
+
+void discard(const Requests& r)
+{
+    for (unsigned int sequence : {r.attributes.sequence, r.geometry.sequence, r.position.sequence,
+                                  r.frameExtents.sequence, r.gtkExtents.sequence, r.desktop.sequence,
+                                  r.state.sequence, r.type.sequence, r.transientFor.sequence})
+        xcb_discard_reply(connection, sequence);
+}
+
+// Collects one window's replies; false when it vanished before it was described.
+bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop, const std::vector<Monitor>& monitors,
+              WindowInfo& info)
+{
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, r.attributes, nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, r.geometry, nullptr));
+    Reply<xcb_translate_coordinates_reply_t> position(
+        xcb_translate_coordinates_reply(connection, r.position, nullptr));
+    std::vector<std::uint32_t> frame, gtk, desktop, state, types, transient;
+    bool hasFrame = cardinals(r.frameExtents, XCB_ATOM_CARDINAL, 4, frame);
+    bool hasGtk = cardinals(r.gtkExtents, XCB_ATOM_CARDINAL, 4, gtk);
+    bool hasDesktop = cardinals(r.desktop, XCB_ATOM_CARDINAL, 1, desktop);
+    cardinals(r.state, XCB_ATOM_ATOM, 0, state);
+    cardinals(r.type, XCB_ATOM_ATOM, 0, types);
+    bool isTransient = cardinals(r.transientFor, XCB_ATOM_WINDOW, 1, transient) && transient[0] != XCB_NONE &&
+                       transient[0] != r.window;
+    if (!attributes || !geometry || !position)
+        return false;
+
+    info = WindowInfo{};
+    info.id = r.window;
+    info.self = r.window == overlayWindow;
+    bool shaded = has(state, ewmh._NET_WM_STATE_SHADED);
+    info.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE || shaded;
+    info.minimised = has(state, ewmh._NET_WM_STATE_HIDDEN);
+    info.cloaked = haveDesktop && hasDesktop && desktop[0] != allDesktops && desktop[0] != currentDesktop;
+    info.child = false;
+
+    Kind kind = types.empty() ? (isTransient ? Kind::dialog : Kind::normal) : kindOf(types);
+    if (kind == Kind::dock)
+        markTaskbar(info);
+    info.toolOrNoActivate = kind == Kind::tool || (kind == Kind::dialog && isTransient) ||
+                            has(state, ewmh._NET_WM_STATE_SKIP_TASKBAR);
+
+    // The client's area in root coordinates, grown by the frame the window manager draws
+    // or shrunk by the shadow a client draws around itself.
+    std::int64_t left = position->dst_x, top = position->dst_y;
+    std::int64_t right = left + geometry->width, bottom = top + geometry->height;
+    if (hasFrame) {
+        left -= frame[0];
+        right += frame[1];
+        top -= frame[2];
+        bottom += frame[3];
+    }
+    if (hasGtk) {
+        left += gtk[0];
+        right -= gtk[1];
+        top += gtk[2];
+        bottom -= gtk[3];
+    }
+    if (shaded)
+        bottom = hasFrame ? top + frame[2] : top;
+    info.hasRect = fitRect(left, top, right, bottom, info.rect);
+
+    const Monitor* monitor = monitorOf(monitors, info.rect);
+    info.hasMonitor = monitor != nullptr;
+    info.monitorTop = monitor ? monitor->rect.top : 0;
+    return true;
+}
+
+// Without a window manager that names itself: the root's viewable children that are not
+// override-redirect, each standing for the client inside it that carries WM_STATE.
+std::vector<xcb_window_t> clientsFromTree()
+{
+    std::vector<xcb_window_t> clients;
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr));
+    if (!tree)
+        return clients;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    int count = xcb_query_tree_children_length(tree.get());
+
+    struct Top {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t state;
+        xcb_query_tree_cookie_t tree;
+    };
+    std::vector<Top> tops;
+    for (int i = count - 1; i >= 0; --i)  // bottom to top in the answer; the scan wants front first
+        tops.push_back({children[i], xcb_get_window_attributes(connection, children[i]),
+                        askProperty(children[i], atoms.wmState, atoms.wmState, 2),
+                        xcb_query_tree(connection, children[i])});
+
+    struct Inner {
+        std::size_t top;
+        xcb_window_t window;
+        xcb_get_property_cookie_t state;
+    };
+    std::vector<Inner> inner;
+    std::vector<xcb_window_t> found(tops.size(), XCB_NONE);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, tops[i].attributes, nullptr));
+        Reply<xcb_get_property_reply_t> state = propertyReply(tops[i].state, atoms.wmState, 32);
+        Reply<xcb_query_tree_reply_t> subtree(xcb_query_tree_reply(connection, tops[i].tree, nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->override_redirect)
+            continue;
+        if (state) {
+            found[i] = tops[i].window;
+            continue;
+        }
+        if (!subtree)
+            continue;
+        const xcb_window_t* kids = xcb_query_tree_children(subtree.get());
+        int kidCount = xcb_query_tree_children_length(subtree.get());
+        for (int k = kidCount - 1; k >= 0; --k)
+            inner.push_back({i, kids[k], askProperty(kids[k], atoms.wmState, atoms.wmState, 2)});
+    }
+    for (const Inner& in : inner)
+        if (propertyReply(in.state, atoms.wmState, 32) && found[in.top] == XCB_NONE)
+            found[in.top] = in.window;
+    for (xcb_window_t window : found)
+        if (window != XCB_NONE)
+            clients.push_back(window);
+    return clients;
+}
+
+}  // namespace
+
+xcb_window_t overlayWindow = XCB_NONE;
+
+void scanDesktop(std::vector<WindowInfo>& windows)
+{
+    xcb_window_t root = screen->root;
+    xcb_get_property_cookie_t check = askProperty(root, ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
+    xcb_get_property_cookie_t stacking = askProperty(root, ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 65536);
+    xcb_get_property_cookie_t desktop = askProperty(root, ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    xcb_randr_get_monitors_cookie_t monitorCookie = askMonitors();
+
+    std::vector<std::uint32_t> checkWindow, list, current;
+    bool haveCheck = cardinals(check, XCB_ATOM_WINDOW, 1, checkWindow);
+    bool haveList = cardinals(stacking, XCB_ATOM_WINDOW, 0, list);
+    bool haveDesktop = cardinals(desktop, XCB_ATOM_CARDINAL, 1, current);
+    std::vector<Monitor> monitors = monitorsReply(monitorCookie);
+    std::uint32_t currentDesktop = haveDesktop ? current[0] : 0;
+
+    // The window manager's own check window is asked together with the clients it lists;
+    // should it not name itself, those answers are thrown away.
+    xcb_get_property_cookie_t selfCheck{};
+    if (haveCheck)
+        selfCheck = askProperty(checkWindow[0], ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
+    std::vector<Requests> requests;
+    if (haveCheck && haveList)
+        for (auto it = list.rbegin(); it != list.rend(); ++it)  // listed bottom to top
+            requests.push_back(ask(*it));
+    std::vector<std::uint32_t> named;
+    bool trusted = haveCheck && cardinals(selfCheck, XCB_ATOM_WINDOW, 1, named) && named[0] == checkWindow[0];
+    if (!trusted) {
+        for (const Requests& r : requests)
+            discard(r);
+        requests.clear();
+        for (xcb_window_t client : clientsFromTree())
+            requests.push_back(ask(client));
+    }
+
+    WindowInfo info;
+    for (const Requests& r : requests)
+        if (describe(r, haveDesktop && trusted, currentDesktop, monitors, info))
+            windows.push_back(std::move(info));
+}

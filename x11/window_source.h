@@ -1,0 +1,16 @@
+// The snow scan's window source on X11: the window manager's clients, front to back, each
+// described as the core's window record.
+#pragma once
+
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "world.h"
+
+// The overlay window, which the list marks as the scan's own.
+extern xcb_window_t overlayWindow;
+
+// A WindowSource: every client window, front to back. Windows that vanish while they are
+// described are left out; properties that do not parse count as absent.
+void scanDesktop(std::vector<WindowInfo>& windows);
