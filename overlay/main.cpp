@@ -3,14 +3,12 @@
 #include <windows.h>
 
 #include "canvas.h"
+#include "host.h"
+#include "layered_canvas.h"
 #include "overlay.h"
-#include "paint.h"
-#include "screen.h"
-#include "tick.h"
 #include "tray.h"
 #include "update.h"
 #include "window_source.h"
-#include "world.h"
 
 HWND overlay = nullptr;
 bool paused = false;
@@ -29,10 +27,8 @@ void frameTick()
     if (paused)
         return;
     ULONGLONG now = GetTickCount64();
-    float dt = frameStep(now, previousTime);
+    runFrame(now, previousTime);
     previousTime = now;
-    advance(dt);
-    paint(now);
 }
 
 LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,27 +1,17 @@
 // The window source of the snow scan: the desktop's top-level windows, front to back, as
-// EnumWindows reports them. Which of them carry snow is the core's decision.
+// EnumWindows reports them. Which of them carry snow is the core's decision; which are
+// taskbars is this file's.
 #include "window_source.h"
 
 #include <windows.h>
 #include <dwmapi.h>
 
-#include <string>
+#include <cwchar>
 #include <utility>
 
 #include "overlay.h"
 
 namespace {
-
-std::string utf8(const wchar_t* text)
-{
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.pop_back();  // the terminator
-    return result;
-}
 
 BOOL CALLBACK findWindow(HWND window, LPARAM list)
 {
@@ -38,9 +28,11 @@ BOOL CALLBACK findWindow(HWND window, LPARAM list)
         return TRUE;
     }
 
+    // The taskbars carry snow whatever their styles.
     wchar_t className[128] = L"";
     if (GetClassNameW(window, className, 128) > 0)
-        info.className = utf8(className);
+        info.taskbar =
+            std::wcscmp(className, L"Shell_TrayWnd") == 0 || std::wcscmp(className, L"Shell_SecondaryTrayWnd") == 0;
 
     LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
     LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);

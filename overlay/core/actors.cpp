@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas.h"
 #include "world.h"
 
 namespace {

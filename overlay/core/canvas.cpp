@@ -5,17 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 
-#include "world.h"
-
 std::uint32_t* pixels = nullptr;
-std::int32_t width = 0;
-std::int32_t height = 0;
-std::int32_t originX = 0;
-std::int32_t originY = 0;
-Present present = nullptr;
 
 namespace {
 
@@ -24,15 +16,16 @@ namespace {
 // canvas. A rectangle may take in a neighbour when the union stays at most twice the area
 // the two really cover, which keeps the list short (a snow bank, a sprite) without clearing
 // much more than was drawn. Fixed storage: painting never allocates.
-struct Area {
-    std::int64_t x0, y0, x1, y1;  // exclusive ends
-    std::int64_t covered;         // pixels of the shapes merged into it
-};
-
+//
+// The list follows the previous frame's in one array, so that together they are what the
+// presentation needs: the areas cleared and the areas drawn.
 constexpr std::size_t maxAreas = 16384;
-Area areas[maxAreas];
-std::size_t areaCount = 0;
+Rect changes[2 * maxAreas];
+std::size_t clearedCount = 0;  // changes[0, clearedCount): the previous frame's areas
+std::size_t areaCount = 0;     // then this frame's
+std::int64_t covered[maxAreas];  // pixels of the shapes merged into each of this frame's
 bool areasLost = false;  // more shapes than the list holds: clear everything next frame
+bool clearedAll = false;  // this frame began with a full clear
 
 // The canvas the list describes; anything else needs a full clear.
 const std::uint32_t* framePixels = nullptr;
@@ -40,14 +33,21 @@ std::int32_t frameWidth = 0;
 std::int32_t frameHeight = 0;
 bool frameKnown = false;
 
-void markWritten(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t covered)
+Rect* areas()
+{
+    return changes + clearedCount;
+}
+
+void markWritten(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int64_t pixelCount)
 {
     if (areaCount > 0) {
-        Area& last = areas[areaCount - 1];
-        std::int64_t ux0 = std::min(last.x0, x0), uy0 = std::min(last.y0, y0);
-        std::int64_t ux1 = std::max(last.x1, x1), uy1 = std::max(last.y1, y1);
-        if ((ux1 - ux0) * (uy1 - uy0) <= 2 * (last.covered + covered)) {
-            last = {ux0, uy0, ux1, uy1, last.covered + covered};
+        Rect& last = areas()[areaCount - 1];
+        std::int32_t ux0 = std::min(last.left, x0), uy0 = std::min(last.top, y0);
+        std::int32_t ux1 = std::max(last.right, x1), uy1 = std::max(last.bottom, y1);
+        std::int64_t both = covered[areaCount - 1] + pixelCount;
+        if (std::int64_t{ux1 - ux0} * (uy1 - uy0) <= 2 * both) {
+            last = {ux0, uy0, ux1, uy1};
+            covered[areaCount - 1] = both;
             return;
         }
     }
@@ -55,7 +55,8 @@ void markWritten(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
         areasLost = true;
         return;
     }
-    areas[areaCount++] = {x0, y0, x1, y1, covered};
+    areas()[areaCount] = {x0, y0, x1, y1};
+    covered[areaCount++] = pixelCount;
 }
 
 void store2(std::uint32_t* p, std::uint64_t pair)
@@ -155,38 +156,11 @@ std::int64_t rowHalfWidth(std::int64_t dy, std::int64_t a, std::int64_t b)
 
 }  // namespace
 
-bool setScreen(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
-{
-    originX = x;
-    originY = y;
-    width = w;
-    height = h;
-    frameKnown = false;  // whatever the new canvas holds, the first frame clears it all
-    return w > 0 && h > 0;
-}
-
-void forgetScreenWorld()
-{
-    flakes.clear();
-    ledges.clear();
-    scanIn = 0;
-}
-
-void rebuildCanvas(std::vector<std::uint32_t>& memory, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
-{
-    pixels = nullptr;
-    if (!setScreen(x, y, w, h))
-        return;
-    memory.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    pixels = memory.data();
-    forgetScreenWorld();
-}
-
 void putPixel(std::int32_t x, std::int32_t y, std::uint32_t colour)
 {
     if (x >= 0 && x < width && y >= 0 && y < height) {
         pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = colour;
-        markWritten(x, y, std::int64_t{x} + 1, std::int64_t{y} + 1, 1);
+        markWritten(x, y, x + 1, y + 1, 1);
     }
 }
 
@@ -200,7 +174,9 @@ void fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, st
         return;
     for (std::int64_t row = y0; row < y1; ++row)
         fillSpan(row, x0, x1, colour);
-    markWritten(x0, y0, x1, y1, (x1 - x0) * (y1 - y0));
+    // Clipped to the canvas, so within 32 bits.
+    markWritten(static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+                static_cast<std::int32_t>(y1), (x1 - x0) * (y1 - y0));
 }
 
 void fillEllipse(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t b, std::uint32_t colour)
@@ -209,7 +185,7 @@ void fillEllipse(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t 
         return;
     std::int64_t top = std::max<std::int64_t>(-std::int64_t{b}, -std::int64_t{cy});
     std::int64_t bottom = std::min<std::int64_t>(b, std::int64_t{height} - 1 - cy);
-    std::int64_t left = width, right = 0, first = 0, last = 0, covered = 0;
+    std::int64_t left = width, right = 0, first = 0, last = 0, drawn = 0;
     for (std::int64_t dy = top; dy <= bottom; ++dy) {
         std::int64_t w = rowHalfWidth(dy, a, b);
         std::int64_t x0 = std::max<std::int64_t>(std::int64_t{cx} - w, 0);
@@ -217,15 +193,16 @@ void fillEllipse(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t 
         if (x0 >= x1)
             continue;
         fillSpan(cy + dy, x0, x1, colour);
-        if (covered == 0)
+        if (drawn == 0)
             first = cy + dy;
         last = cy + dy;
         left = std::min(left, x0);
         right = std::max(right, x1);
-        covered += x1 - x0;
+        drawn += x1 - x0;
     }
-    if (covered > 0)
-        markWritten(left, first, right, last + 1, covered);
+    if (drawn > 0)
+        markWritten(static_cast<std::int32_t>(left), static_cast<std::int32_t>(first),
+                    static_cast<std::int32_t>(right), static_cast<std::int32_t>(last + 1), drawn);
 }
 
 void beginFrame()
@@ -233,9 +210,9 @@ void beginFrame()
     bool full = !frameKnown || areasLost || pixels != framePixels || width != frameWidth || height != frameHeight;
     if (!full) {
         for (std::size_t i = 0; i < areaCount; ++i) {
-            const Area& area = areas[i];
-            for (std::int64_t row = area.y0; row < area.y1; ++row)
-                fillSpan(row, area.x0, area.x1, 0);
+            const Rect& area = areas()[i];
+            for (std::int64_t row = area.top; row < area.bottom; ++row)
+                fillSpan(row, area.left, area.right, 0);
         }
         // Now every word is 0 unless the host wrote the canvas itself (new memory at the old
         // address, say). A sparse probe notices that; the full clear puts it right.
@@ -246,12 +223,34 @@ void beginFrame()
                     break;
                 }
     }
-    if (full)
+    if (full) {
         std::fill_n(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        clearedCount = 0;
+    } else {
+        // The areas just cleared move to the front, ahead of this frame's.
+        std::memmove(changes, areas(), areaCount * sizeof(Rect));
+        clearedCount = areaCount;
+    }
+    clearedAll = full;
     areaCount = 0;
     areasLost = false;
     framePixels = pixels;
     frameWidth = width;
     frameHeight = height;
     frameKnown = true;
+}
+
+void forgetFrame()
+{
+    frameKnown = false;
+}
+
+Changes frameChanges()
+{
+    if (clearedAll || areasLost) {
+        static Rect whole;
+        whole = {0, 0, width, height};
+        return {&whole, 1};
+    }
+    return {changes, clearedCount + areaCount};
 }

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "canvas.h"
 #include "world.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "canvas.h"
 #include "world.h"
 
 namespace {
@@ -29,18 +28,12 @@ std::int32_t saturate(int64_t v)
 // around the line inside 32 bits, and the flakes thrown from it exactly convertible back.
 constexpr int64_t lowestSurface = int64_t{1} << 30;
 
-bool isTaskbar(const std::string& className)
-{
-    return className == "Shell_TrayWnd" || className == "Shell_SecondaryTrayWnd";
-}
-
 // The window filter: a window that fails any test neither gives a ledge nor hides one.
 bool makeCandidate(const WindowInfo& window, Ledge& candidate)
 {
     if (window.self || !window.visible || window.minimised)
         return false;
-    bool taskbar = isTaskbar(window.className);
-    if (!taskbar && (window.toolOrNoActivate || window.child))
+    if (!window.taskbar && (window.toolOrNoActivate || window.child))
         return false;
     if (window.cloaked || !window.hasRect)
         return false;
@@ -61,7 +54,7 @@ bool makeCandidate(const WindowInfo& window, Ledge& candidate)
     candidate.left = saturate(std::max<int64_t>(left, 0));
     candidate.right = saturate(std::min<int64_t>(right, width));
     candidate.surface = saturate(std::min(std::max(top, lowest), lowestSurface));
-    candidate.taskbar = taskbar;
+    candidate.taskbar = window.taskbar;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "canvas.h"
+#include "host.h"
 #include "paint.h"
 
 namespace {
@@ -185,6 +186,8 @@ void paint(std::uint64_t now)
         drawFlake(flake);
     if (santaVisible)
         drawSleigh();
-    if (present)
-        present();
+    if (present) {
+        Changes changes = frameChanges();
+        present(changes.rects, changes.count);
+    }
 }

@@ -41,6 +41,13 @@ void advance(float dt)
     flySanta(dt);
 }
 
+void emptyWorld()
+{
+    flakes.clear();
+    ledges.clear();
+    scanIn = 0;
+}
+
 void resetWorld()
 {
     flakes.clear();

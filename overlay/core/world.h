@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <random>
-#include <string>
 #include <vector>
+
+#include "screen.h"
 
 struct Flake {
     float x;
@@ -17,13 +18,6 @@ struct Flake {
 
 // A window handle, compared for equality only.
 using WindowId = std::uint64_t;
-
-struct Rect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
 
 // A stretch of a window's top edge (or a taskbar's) on which snow settles, with its actors.
 // The defaults are those of a ledge made without a window: the scan's candidates and the
@@ -59,7 +53,7 @@ struct WindowInfo {
     WindowId id = 0;
     bool visible = true;
     bool minimised = false;
-    std::string className;
+    bool taskbar = false;           // the platform's taskbar (or panel): carries snow whatever its styles
     bool toolOrNoActivate = false;  // WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE
     bool child = false;             // WS_CHILD
     bool cloaked = false;
@@ -106,6 +100,10 @@ void flySanta(float dt);           // actors.cpp
 // Bursts of flakes (bursts.cpp).
 void snowPuff(float x, float y, int count);
 void spill(const Ledge& ledge, int x);
+
+// Empties both lists, discarding the ledges' snow rather than spilling it, and lets the next
+// step scan at once: after a new screen layout, positions meant the old geometry.
+void emptyWorld();
 
 // Puts the world back to its start-up state (both lists empty, globals at their initial
 // values); the engine is left as it is. For hosts that run several scenes in one process.

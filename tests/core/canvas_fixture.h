@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "host.h"
 #include "world.h"
 
 class CanvasTest : public ::testing::Test {
@@ -42,6 +43,17 @@ protected:
         pixels = buffer.data() + guard;
         width = w;
         height = h;
+    }
+
+    // A new screen layout at (0, 0), as a host makes one, on a fresh guarded buffer.
+    void layOut(std::int32_t w, std::int32_t h)
+    {
+        static CanvasTest* test;
+        test = this;
+        setScreenLayout(0, 0, w, h, [](std::int32_t cw, std::int32_t ch) {
+            test->useCanvas(cw, ch);
+            return pixels;
+        });
     }
 
     std::uint32_t at(std::int32_t x, std::int32_t y) const { return pixels[y * width + x]; }

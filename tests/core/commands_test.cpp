@@ -82,7 +82,7 @@ TEST_F(CommandTest, LevelsAndWind)
     EXPECT_TRUE(wind);
 }
 
-TEST_F(CommandTest, RebuildingTheCanvasEmptiesTheWorldOnlyForARealScreen)
+TEST_F(CommandTest, ANewLayoutEmptiesTheWorldOnlyForARealScreen)
 {
     addLedge(100, 400, 300);
     flakes.assign(3, Flake{});
@@ -100,6 +100,14 @@ TEST_F(CommandTest, RebuildingTheCanvasEmptiesTheWorldOnlyForARealScreen)
     EXPECT_TRUE(ledges.empty());
     EXPECT_TRUE(flakes.empty());
     EXPECT_EQ(scanIn, 0.0f);
+
+    // The host could not make the memory: no canvas, but the world still goes.
+    addLedge(100, 400, 300);
+    EXPECT_TRUE(setScreenLayout(0, 0, 640, 480, [](std::int32_t, std::int32_t) -> std::uint32_t* { return nullptr; }));
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(width, 640);
+    EXPECT_TRUE(ledges.empty());
+    EXPECT_FALSE(setScreenLayout(0, 0, 640, -1, plainCanvas));
 }
 
 TEST(FrameStep, ClampedToTheRange)

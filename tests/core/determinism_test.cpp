@@ -65,7 +65,7 @@ TEST_F(Determinism, SeededSceneGivesTheRecordedWorldAndFrames)
     window(1, 40, 120, 420, 400);
     window(2, 300, 60, 900, 300);
     window(3, 500, 200, 940, 500).monitorTop = 0;
-    window(4, 0, 500, 960, 540, "Shell_TrayWnd");
+    window(4, 0, 500, 960, 540, true);
     intensity = 3;
 
     std::vector<std::uint64_t> digests;

@@ -1,6 +1,9 @@
-// A frame clears only what the frame before it wrote. Over a long, changing run the canvas
-// must hold exactly what a full clear and a full redraw give, and a canvas the host swapped,
-// resized or wrote itself must be cleared whole.
+// A frame clears only what the frame before it wrote, and presents what it cleared and drew.
+// Over a long, changing run the canvas must hold exactly what a full clear and a full redraw
+// give, a host that copies only the presented rectangles must see the same, and a canvas the
+// host swapped, resized or wrote itself must be cleared and presented whole.
+#include <algorithm>
+
 #include "canvas_fixture.h"
 #include "commands.h"
 #include "paint.h"
@@ -14,11 +17,11 @@ void serveDesktop(std::vector<WindowInfo>& windows)
     windows = desktop;
 }
 
-WindowInfo window(WindowId id, Rect rect, const char* className = "App")
+WindowInfo window(WindowId id, Rect rect, bool taskbar = false)
 {
     WindowInfo w;
     w.id = id;
-    w.className = className;
+    w.taskbar = taskbar;
     w.rect = rect;
     return w;
 }
@@ -32,6 +35,34 @@ std::uint64_t hash(const std::uint32_t* words, std::size_t count)
         h *= 0x100000001b3ull;
     }
     return h;
+}
+
+// The screen of a host that copies only the rectangles it is given. A new size starts as
+// junk, so a canvas that is not presented whole shows.
+std::vector<std::uint32_t> screenCopy;
+std::vector<Rect> lastChanges;
+bool outOfBounds = false;
+
+void presentChanges(const Rect* changed, std::size_t count)
+{
+    std::size_t words = static_cast<std::size_t>(width) * height;
+    if (screenCopy.size() != words)
+        screenCopy.assign(words, 0xDEADBEEF);
+    lastChanges.assign(changed, changed + count);
+    for (const Rect& r : lastChanges) {
+        if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height || r.left >= r.right || r.top >= r.bottom) {
+            outOfBounds = true;
+            continue;
+        }
+        for (std::int32_t y = r.top; y < r.bottom; ++y)
+            std::copy(pixels + y * width + r.left, pixels + y * width + r.right, screenCopy.begin() + y * width + r.left);
+    }
+}
+
+bool covers(const std::vector<Rect>& rects, std::int32_t x, std::int32_t y)
+{
+    return std::any_of(rects.begin(), rects.end(),
+                       [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
 }
 
 class FrameClear : public CanvasTest {
@@ -50,7 +81,7 @@ protected:
     {
         if (frame == 0) {
             desktop = {window(4, {280, 230, 560, 360}), window(3, {40, 110, 380, 300}),
-                       window(2, {340, 70, 630, 260}), window(1, {0, 370, 640, 400}, "Shell_TrayWnd")};
+                       window(2, {340, 70, 630, 260}), window(1, {0, 370, 640, 400}, true)};
             setLevel(3);
         }
         if (frame >= 400 && frame < 460)
@@ -70,28 +101,30 @@ protected:
         if (frame == 1700)
             clearSnow();
         if (frame == 1800) {  // a display change: a new, larger canvas
-            useCanvas(700, 440);
-            setScreen(0, 0, 700, 440);
-            forgetScreenWorld();
+            layOut(700, 440);
         }
     }
 
-    std::vector<std::uint64_t> run(bool fullClearEveryFrame)
+    // Also counts the frames in which the host's copy differs from the canvas.
+    std::vector<std::uint64_t> run(bool fullClearEveryFrame, int& unlikeTheCanvas)
     {
         resetWorld();
         randomEngine.seed(1234);
-        useCanvas(640, 400);
-        setScreen(0, 0, 640, 400);
-        forgetScreenWorld();
+        layOut(640, 400);
         windowSource = serveDesktop;
+        screenCopy.clear();
+        outOfBounds = false;
+        present = presentChanges;
+        unlikeTheCanvas = 0;
         std::vector<std::uint64_t> hashes;
         for (int frame = 0; frame < 2400; ++frame) {
             direct(frame);
             advance(1 / 30.f);
             if (fullClearEveryFrame)
-                setScreen(originX, originY, width, height);  // forgets what the last frame wrote
+                forgetFrame();
             paint(static_cast<std::uint64_t>(frame) * 33);
             hashes.push_back(canvasHash());
+            unlikeTheCanvas += !std::equal(screenCopy.begin(), screenCopy.end(), pixels);
         }
         return hashes;
     }
@@ -102,7 +135,7 @@ protected:
     {
         paint(now);
         std::vector<std::uint32_t> painted(pixels, pixels + static_cast<std::size_t>(width) * height);
-        setScreen(originX, originY, width, height);
+        forgetFrame();
         paint(now);
         EXPECT_TRUE(std::equal(painted.begin(), painted.end(), pixels)) << what;
     }
@@ -125,8 +158,12 @@ protected:
 
 TEST_F(FrameClear, LongChangingRunMatchesAFullRedrawEveryFrame)
 {
-    std::vector<std::uint64_t> partial = run(false);
-    std::vector<std::uint64_t> full = run(true);
+    int partialUnlike = 0, fullUnlike = 0;
+    std::vector<std::uint64_t> partial = run(false, partialUnlike);
+    std::vector<std::uint64_t> full = run(true, fullUnlike);
+    EXPECT_EQ(partialUnlike, 0) << "frames a host presenting only the changes shows wrongly";
+    EXPECT_EQ(fullUnlike, 0);
+    EXPECT_FALSE(outOfBounds);
     ASSERT_EQ(partial.size(), full.size());
     for (std::size_t i = 0; i < full.size(); ++i)
         ASSERT_EQ(partial[i], full[i]) << "frame " << i;
@@ -164,14 +201,48 @@ TEST_F(FrameClear, ARebuiltOrOverwrittenCanvasIsClearedWhole)
     // The host rebuilt the canvas at the same address and size, with a little junk in it.
     for (int y = 5; y < 9; ++y)
         std::fill_n(pixels + y * width + 5, 4, 0x80808080u);
-    setScreen(originX, originY, width, height);
-    paint(0);
+    static std::uint32_t* same;
+    same = pixels;
+    setScreenLayout(0, 0, width, height, [](std::int32_t, std::int32_t) { return same; });
+    paintScene();
     EXPECT_EQ(at(6, 6), 0u);
-    expectLikeAFullRedraw(0, "after setScreen");
+    expectLikeAFullRedraw(0, "after a new layout");
 
     // The host wrote every word behind the painter's back.
     std::fill_n(pixels, width * height, 0x40404040u);
     expectLikeAFullRedraw(0, "after the host wrote the canvas");
+}
+
+// A flake that moves presents its old and its new place; once nothing is drawn, and nothing
+// was the frame before, nothing is presented.
+TEST_F(FrameClear, PresentsWhatWasClearedAndWhatWasDrawn)
+{
+    present = presentChanges;
+    layOut(width, height);
+    flakes = {Flake{50, 40, 0, 60, 1}};
+    paint(0);
+    ASSERT_EQ(lastChanges.size(), 1u);  // the first frame on a new canvas: all of it
+    EXPECT_EQ(lastChanges[0].right, width);
+    EXPECT_EQ(lastChanges[0].bottom, height);
+
+    flakes[0].y = 140;
+    paint(33);
+    EXPECT_TRUE(covers(lastChanges, 50, 40) && covers(lastChanges, 51, 40)) << "the old place";
+    EXPECT_TRUE(covers(lastChanges, 50, 140) && covers(lastChanges, 50, 141)) << "the new place";
+    EXPECT_FALSE(covers(lastChanges, 120, 90));
+
+    flakes.clear();
+    paint(66);
+    EXPECT_TRUE(covers(lastChanges, 50, 140));
+    EXPECT_FALSE(covers(lastChanges, 50, 40));
+    paint(99);
+    EXPECT_TRUE(lastChanges.empty());
+
+    // Memory the host wrote itself: the probe finds it, and all of it is presented.
+    std::fill_n(pixels, width * height, 0x40404040u);
+    paint(132);
+    ASSERT_EQ(lastChanges.size(), 1u);
+    EXPECT_EQ(lastChanges[0].right * lastChanges[0].bottom, width * height);
 }
 
 }  // namespace

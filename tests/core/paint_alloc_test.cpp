@@ -71,7 +71,7 @@ TEST_F(PaintAllocation, ManyChangingFramesAllocateNothingWhilePainting)
     desktop.assign(3, WindowInfo{});
     desktop[0].rect = {20, 60, 200, 150};
     desktop[1].rect = {120, 30, 230, 120};
-    desktop[2].className = "Shell_TrayWnd";
+    desktop[2].taskbar = true;
     desktop[2].rect = {0, 140, 240, 160};
     for (int i = 0; i < 3; ++i)
         desktop[static_cast<std::size_t>(i)].id = static_cast<WindowId>(i + 1);

@@ -214,7 +214,7 @@ TEST_F(Paint, ClearsTheCanvasThenPresentsOnce)
 {
     static int presented;
     presented = 0;
-    present = [] { ++presented; };
+    present = [](const Rect*, std::size_t) { ++presented; };
     std::fill_n(pixels, width * height, 0xFFFFFFFFu);
     paint(0);
     EXPECT_EQ(written(), 0);

@@ -78,12 +78,11 @@ TEST_F(ScanTest, WhatHidesAnEdgeAndWhatDoesNot)
         {"no rectangle", [](WindowInfo& w) { w.hasRect = false; }, 50, 400, 400, false},
         {"tool-window taskbar",
          [](WindowInfo& w) {
-             w.className = "Shell_TrayWnd";
+             w.taskbar = true;
              w.toolOrNoActivate = true;
              w.child = true;
          },
          50, 400, 400, true},
-        {"secondary taskbar", [](WindowInfo& w) { w.className = "Shell_SecondaryTrayWnd"; }, 50, 400, 400, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +134,7 @@ TEST_F(ScanTest, GeometryOfANewLedge)
     screen(1600, 900, -1920, -200);
     window(7, -2000, -150, 0, 500).monitorTop = -200;  // wider than the canvas on the left
     window(8, -1000, 600, -500, 690).hasMonitor = false;
-    window(9, -800, -200, -300, 100, "Shell_TrayWnd").monitorTop = -200;  // maximised on the top monitor
+    window(9, -800, -200, -300, 100, true).monitorTop = -200;  // maximised on the top monitor
     scan();
     ASSERT_EQ(ledges.size(), 3u);
     const Ledge& wide = ledges[0];

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "host.h"
 #include "world.h"
 
 inline std::vector<WindowInfo>& testDesktop()
@@ -34,15 +34,15 @@ protected:
 
     void screen(std::int32_t w, std::int32_t h, std::int32_t x = 0, std::int32_t y = 0)
     {
-        rebuildCanvas(memory, x, y, w, h);
+        setScreenLayout(x, y, w, h, plainCanvas);
     }
 
     WindowInfo& window(WindowId id, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                       const std::string& className = "Notepad")
+                       bool taskbar = false)
     {
         WindowInfo w;
         w.id = id;
-        w.className = className;
+        w.taskbar = taskbar;
         w.rect = {left, top, right, bottom};
         w.monitorTop = originY;
         testDesktop().push_back(w);
@@ -66,6 +66,4 @@ protected:
         ledges.push_back(ledge);
         return ledges.back();
     }
-
-    std::vector<std::uint32_t> memory;
 };

@@ -15,6 +15,7 @@
 
 #include "canvas.h"
 #include "commands.h"
+#include "host.h"
 #include "invariants.h"
 #include "paint.h"
 #include "world.h"
@@ -22,7 +23,6 @@
 namespace {
 
 std::vector<WindowInfo> desktop;
-std::vector<std::uint32_t> canvasMemory;
 
 void serveDesktop(std::vector<WindowInfo>& windows)
 {
@@ -37,7 +37,7 @@ void changeScreen(FuzzedDataProvider& input)
     std::int32_t y = input.ConsumeBool() ? input.ConsumeIntegral<std::int32_t>() : input.ConsumeIntegralInRange(-3000, 3000);
     std::int32_t w = input.ConsumeIntegralInRange(-2, 2400);
     std::int32_t h = input.ConsumeIntegralInRange(-2, 1400);
-    rebuildCanvas(canvasMemory, x, y, w, h);
+    setScreenLayout(x, y, w, h, plainCanvas);
 }
 
 // v + by, held inside 32 bits.
@@ -57,10 +57,9 @@ std::int32_t coordinate(FuzzedDataProvider& input, std::int32_t origin, std::int
 
 WindowInfo randomWindow(FuzzedDataProvider& input)
 {
-    static const char* const classes[] = {"Notepad", "Shell_TrayWnd", "Shell_SecondaryTrayWnd", "", "Shell_TrayWn"};
     WindowInfo w;
     w.id = input.ConsumeIntegralInRange<WindowId>(0, 40);  // few identifiers, so they repeat
-    w.className = classes[input.ConsumeIntegralInRange<std::size_t>(0, 4)];
+    w.taskbar = input.ConsumeIntegralInRange(0, 3) == 0;
     // Each flag is set for about one window in eight.
     auto rarely = [&input] { return input.ConsumeIntegralInRange(0, 7) == 0; };
     w.visible = !rarely();

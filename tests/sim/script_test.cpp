@@ -122,6 +122,27 @@ TEST(Script, DumpOfOneStep)
     EXPECT_EQ(std::count(snow.begin(), snow.end(), ','), 9);
 }
 
+// The scripts' class rule: exactly the two taskbar classes are taskbars, which carry snow
+// even as tool or child windows.
+TEST(Script, TaskbarsByClass)
+{
+    struct Case {
+        const char* className;
+        bool taskbar;
+    };
+    const Case cases[] = {
+        {"Shell_TrayWnd", true}, {"Shell_SecondaryTrayWnd", true}, {"Shell_TrayWn", false}, {"shell_traywnd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        Outcome r = run(std::string("screen 640 480\nwindow 1 ") + c.className + " 0 440 640 480 tool child\n" +
+                        "window 2 App 0 100 640 300\nstep 0.01\ndump\n");
+        ASSERT_EQ(r.code, 0) << r.errors;
+        EXPECT_EQ(r.out.find("ledge window=1 ") != std::string::npos, c.taskbar);
+        EXPECT_NE(r.out.find(c.taskbar ? " taskbar=1 " : "ledge window=2 "), std::string::npos);
+    }
+}
+
 TEST(Script, SameSeedSameOutput)
 {
     const char* scene = "seed 99\nscreen 640 480\nwindow 1 A 50 100 400 300\nwindow 2 Shell_TrayWnd 0 440 640 480\n"

@@ -19,6 +19,7 @@
 
 #include "canvas.h"
 #include "commands.h"
+#include "host.h"
 #include "invariants.h"
 #include "paint.h"
 #include "tick.h"
@@ -73,7 +74,6 @@ struct Desktop {
     {
         WindowInfo window;
         window.id = chance(0.02) && !windows.empty() ? windows[0].id : nextId++;  // now and then a reused id
-        window.className = chance(0.5) ? "Notepad" : "CabinetWClass";
         window.rect = randomRect();
         window.toolOrNoActivate = chance(0.05);
         window.child = chance(0.02);
@@ -90,14 +90,13 @@ struct Desktop {
             return;
         WindowInfo bar;
         bar.id = nextId++;
-        bar.className = "Shell_TrayWnd";
+        bar.taskbar = true;
         bar.toolOrNoActivate = true;
         bar.monitorTop = screen.y;
         bar.rect = {screen.x, screen.y + screen.h - 48, screen.x + screen.w, screen.y + screen.h};
         windows.push_back(bar);
         if (screen.w > 3000) {
             bar.id = nextId++;
-            bar.className = "Shell_SecondaryTrayWnd";
             bar.rect.left = screen.x + screen.w / 2;
             windows.push_back(bar);
         }
@@ -148,7 +147,7 @@ struct Desktop {
             } else {
                 // Explorer restarts: the taskbars vanish and come back with new handles.
                 for (std::size_t i = windows.size(); i-- > 0;)
-                    if (windows[i].className.rfind("Shell_", 0) == 0)
+                    if (windows[i].taskbar)
                         windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(i));
                 taskbars();
             }
@@ -157,7 +156,6 @@ struct Desktop {
 };
 
 Desktop desktop;
-std::vector<std::uint32_t> canvasMemory;
 
 void serveDesktop(std::vector<WindowInfo>& windows)
 {
@@ -168,11 +166,11 @@ void serveDesktop(std::vector<WindowInfo>& windows)
 void changeScreen(const Screen& s)
 {
     desktop.screen = s;
-    rebuildCanvas(canvasMemory, s.x, s.y, s.w, s.h);
+    setScreenLayout(s.x, s.y, s.w, s.h, plainCanvas);
     if (!pixels)
         return;
     for (std::size_t i = desktop.windows.size(); i-- > 0;)
-        if (desktop.windows[i].className.rfind("Shell_", 0) == 0)
+        if (desktop.windows[i].taskbar)
             desktop.windows.erase(desktop.windows.begin() + static_cast<std::ptrdiff_t>(i));
     desktop.taskbars();
 }

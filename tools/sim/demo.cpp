@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "canvas.h"
 #include "commands.h"
+#include "host.h"
 #include "paint.h"
 #include "png.h"
 #include "world.h"
@@ -34,11 +34,11 @@ void serveDesktop(std::vector<WindowInfo>& windows)
     windows = desktop;
 }
 
-WindowInfo window(WindowId id, const char* className, Rect rect)
+WindowInfo window(WindowId id, Rect rect, bool taskbar = false)
 {
     WindowInfo w;
     w.id = id;
-    w.className = className;
+    w.taskbar = taskbar;
     w.rect = rect;
     return w;
 }
@@ -70,11 +70,11 @@ void directScene(int frame)
 
     if (frame == 0) {
         desktop = {
-            window(13, "Viewer", {1180, 560, 1520, 820}),
-            window(12, "Editor", {380, 430, 1080, 800}),
-            window(11, "Browser", {820, 110, 1480, 620}),
-            window(10, "Notes", {110, 200, 700, 560}),
-            window(1, "Shell_TrayWnd", {0, 860, 1600, 900}),
+            window(13, {1180, 560, 1520, 820}),  // a viewer
+            window(12, {380, 430, 1080, 800}),   // an editor
+            window(11, {820, 110, 1480, 620}),   // a browser
+            window(10, {110, 200, 700, 560}),    // notes
+            window(1, {0, 860, 1600, 900}, true),
         };
         setLevel(3);
     }
@@ -94,7 +94,7 @@ void directScene(int frame)
     if (at(36))
         close(13);
     if (at(40))
-        desktop.insert(desktop.begin(), window(14, "Terminal", {200, 90, 640, 380}));
+        desktop.insert(desktop.begin(), window(14, {200, 90, 640, 380}));
     if (at(42))
         setLevel(2);
     if (at(48))
@@ -156,8 +156,7 @@ int runDemo(const std::string& dirName)
     resetWorld();
     desktop.clear();
     windowSource = serveDesktop;
-    std::vector<std::uint32_t> canvas;
-    rebuildCanvas(canvas, 0, 0, screenWidth, screenHeight);
+    setScreenLayout(0, 0, screenWidth, screenHeight, plainCanvas);
 
     const float dt = 1 / 30.f;
     for (int frame = 0; frame < frameCount; ++frame) {
@@ -168,7 +167,6 @@ int runDemo(const std::string& dirName)
         std::string path = (dir / frameName(frame)).string();
         if (!writePng(path, desktop, true)) {
             std::cerr << "tarnwell-sim: cannot write \"" << path << "\"\n";
-            pixels = nullptr;
             return 1;
         }
     }
@@ -176,9 +174,7 @@ int runDemo(const std::string& dirName)
               << (dir / frameName(0)).string() << " ... " << (dir / frameName(frameCount - 1)).string() << '\n';
 
     std::filesystem::path gif = dir / "demo.gif";
-    bool previewed = makePreview(dir, gif);
-    pixels = nullptr;
-    if (!previewed) {
+    if (!makePreview(dir, gif)) {
         std::cerr << "tarnwell-sim: /usr/bin/convert could not make \"" << gif.string() << "\"\n";
         return 1;
     }

@@ -25,11 +25,6 @@ constexpr Rgb taskbarEdge{60, 68, 86};
 constexpr Rgb titleBars[] = {{58, 96, 150}, {64, 128, 112}, {124, 84, 140}, {150, 96, 58}};
 constexpr std::int32_t titleHeight = 26;
 
-bool isTaskbar(const WindowInfo& window)
-{
-    return window.className == "Shell_TrayWnd" || window.className == "Shell_SecondaryTrayWnd";
-}
-
 bool shown(const WindowInfo& window)
 {
     return window.visible && !window.minimised && !window.cloaked && window.hasRect && !window.self;
@@ -51,7 +46,7 @@ void drawDesktopRow(const std::vector<WindowInfo>& desktop, std::int32_t y, std:
         std::int64_t x1 = std::min<std::int64_t>(right, width);
         if (x0 >= x1)
             continue;
-        bool taskbar = isTaskbar(window);
+        bool taskbar = window.taskbar;
         bool edgeRow = screenY == r.top || (!taskbar && screenY == std::int64_t{r.bottom} - 1);
         Rgb fill = taskbar ? taskbarColour
                            : screenY - r.top < titleHeight ? titleBars[window.id % 4] : windowBody;

@@ -11,6 +11,7 @@
 #include "canvas.h"
 #include "commands.h"
 #include "dump.h"
+#include "host.h"
 #include "paint.h"
 #include "png.h"
 #include "world.h"
@@ -19,12 +20,17 @@ namespace {
 
 // The scripted desktop, front to back, as the scan will read it.
 std::vector<WindowInfo> desktop;
-std::vector<std::uint32_t> canvasMemory;
 bool backdrop = false;
 
 void serveDesktop(std::vector<WindowInfo>& windows)
 {
     windows = desktop;
+}
+
+// Scripts name a window's class; the two taskbar classes mark the taskbars.
+bool taskbarClass(const std::string& name)
+{
+    return name == "Shell_TrayWnd" || name == "Shell_SecondaryTrayWnd";
 }
 
 bool isDecimal(const std::string& text, bool fraction)
@@ -144,7 +150,7 @@ bool addWindow(Line& line)
     if (!line.integer(1, 1, static_cast<long double>(std::numeric_limits<std::int64_t>::max()),
                       "ID must be a whole number from 1 to 9223372036854775807", window.id))
         return false;
-    window.className = line[2];
+    window.taskbar = taskbarClass(line[2]);
     if (!line.integer(3, int32Min, int32Max, std::string("LEFT ") + int32Text, window.rect.left) ||
         !line.integer(4, int32Min, int32Max, std::string("TOP ") + int32Text, window.rect.top) ||
         !line.integer(5, int32Min, int32Max, std::string("RIGHT ") + int32Text, window.rect.right) ||
@@ -217,7 +223,7 @@ bool screen(Line& line)
     if (line.size() == 5 && (!line.integer(3, int32Min, int32Max, std::string("X ") + int32Text, x) ||
                              !line.integer(4, int32Min, int32Max, std::string("Y ") + int32Text, y)))
         return false;
-    rebuildCanvas(canvasMemory, x, y, w, h);
+    setScreenLayout(x, y, w, h, plainCanvas);
     return true;
 }
 
@@ -300,8 +306,7 @@ int runScript(std::istream& script, std::ostream& out, std::ostream& errors)
 {
     // Every run starts from the world of a fresh process: no canvas, an empty desktop.
     resetWorld();
-    pixels = nullptr;
-    setScreen(0, 0, 0, 0);
+    setScreenLayout(0, 0, 0, 0, plainCanvas);
     desktop.clear();
     backdrop = false;
     windowSource = serveDesktop;

@@ -1,7 +1,8 @@
 // Builds the canvas over the virtual screen and presents it with per-pixel alpha.
-#include "screen.h"
+#include "layered_canvas.h"
 
 #include "canvas.h"
+#include "host.h"
 #include "overlay.h"
 
 HDC canvas = nullptr;
@@ -15,25 +16,15 @@ void releaseCanvas()
     DeleteDC(canvas);
 }
 
-void resize()
+namespace {
+
+// A CanvasMemory: the bits of a new DIB section selected into a new memory context.
+std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
 {
-    if (canvas) {
-        releaseCanvas();
-        canvas = nullptr;
-    }
-    pixels = nullptr;
-
-    std::int32_t x = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    std::int32_t y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    std::int32_t w = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    std::int32_t h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (!setScreen(x, y, w, h))
-        return;
-
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // negative: row 0 is the top row
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // negative: row 0 is the top row
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -42,21 +33,34 @@ void resize()
     void* bits = nullptr;
     bitmap = canvas ? CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     if (canvas && bitmap) {
-        pixels = static_cast<std::uint32_t*>(bits);
         previousBitmap = static_cast<HBITMAP>(SelectObject(canvas, bitmap));
-    } else {
-        if (bitmap)
-            DeleteObject(bitmap);
-        if (canvas)
-            DeleteDC(canvas);
-        canvas = nullptr;
+        return static_cast<std::uint32_t*>(bits);
     }
-
-    forgetScreenWorld();
-    SetWindowPos(overlay, HWND_TOPMOST, originX, originY, width, height, SWP_NOACTIVATE);
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (canvas)
+        DeleteDC(canvas);
+    canvas = nullptr;
+    return nullptr;
 }
 
-void presentCanvas()
+}  // namespace
+
+void resize()
+{
+    if (canvas) {
+        releaseCanvas();
+        canvas = nullptr;
+    }
+    std::int32_t x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    std::int32_t y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    std::int32_t w = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    std::int32_t h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (setScreenLayout(x, y, w, h, makeCanvas))
+        SetWindowPos(overlay, HWND_TOPMOST, originX, originY, width, height, SWP_NOACTIVATE);
+}
+
+void presentCanvas(const Rect*, std::size_t)
 {
     POINT destination{originX, originY};
     SIZE size{width, height};

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
+#include "screen.h"
+
 extern HDC canvas;  // null while there is no canvas
 extern HBITMAP bitmap;
 extern HBITMAP previousBitmap;
@@ -12,5 +16,6 @@ extern HBITMAP previousBitmap;
 // be set. The globals keep their values.
 void releaseCanvas();
 
-// Hands the whole canvas to the overlay window; the core calls it at the end of paint.
-void presentCanvas();
+// A Present: hands the whole canvas to the overlay window, whatever changed, since a
+// layered window takes its picture in one piece.
+void presentCanvas(const Rect* changed, std::size_t count);
