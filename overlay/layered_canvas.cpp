@@ -2,7 +2,7 @@
 #include "layered_canvas.h"
 
 #include "canvas.h"
-#include "host.h"
+#include "hosting.h"
 #include "overlay.h"
 
 HDC canvas = nullptr;

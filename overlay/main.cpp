@@ -3,16 +3,15 @@
 #include <windows.h>
 
 #include "canvas.h"
-#include "host.h"
+#include "hosting.h"
 #include "layered_canvas.h"
 #include "overlay.h"
+#include "pause.h"
 #include "tray.h"
 #include "update.h"
 #include "window_source.h"
 
 HWND overlay = nullptr;
-bool paused = false;
-ULONGLONG previousTime = 0;
 
 namespace {
 
@@ -21,15 +20,6 @@ constexpr UINT_PTR frameTimer = 1;
 constexpr UINT framePeriod = 33;
 constexpr UINT_PTR updateTimer = 2;
 constexpr UINT updatePeriod = 24 * 60 * 60 * 1000;
-
-void frameTick()
-{
-    if (paused)
-        return;
-    ULONGLONG now = GetTickCount64();
-    runFrame(now, previousTime);
-    previousTime = now;
-}
 
 LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -61,7 +51,7 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == updateTimer)
             checkUpdate(false);
         else
-            frameTick();
+            frameTick(GetTickCount64());
         return 0;
     case trayMessage:
         trayNotify(lParam);
@@ -74,13 +64,6 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
-
-void resume()
-{
-    paused = false;
-    ShowWindow(overlay, SW_SHOWNOACTIVATE);
-    previousTime = GetTickCount64();
-}
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {

@@ -8,11 +8,6 @@ inline constexpr UINT trayMessage = WM_APP + 1;    // the tray icon's callback
 inline constexpr UINT updateMessage = WM_APP + 2;  // the update thread's result
 
 extern HWND overlay;
-extern bool paused;
-extern ULONGLONG previousTime;
 
 // Rebuilds the canvas for the current virtual screen and places the window over it.
 void resize();
-
-// Unpauses: shows the window and restarts the frame clock.
-void resume();

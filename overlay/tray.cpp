@@ -6,9 +6,10 @@
 #include <cwchar>
 #include <string>
 
-#include "commands.h"
 #include "menu.h"
+#include "menu_commands.h"
 #include "overlay.h"
+#include "pause.h"
 #include "startup.h"
 #include "update.h"
 #include "world.h"
@@ -40,53 +41,39 @@ void toggleRunEntry()
     MessageBoxW(nullptr, L"Windows could not update the startup setting.", L"Tarnwell", MB_ICONERROR);
 }
 
-void pauseOrResume()
-{
-    if (paused) {
-        resume();
-        return;
-    }
-    paused = true;
-    ShowWindow(overlay, SW_HIDE);
-    previousTime = GetTickCount64();
-}
-
 void run(std::int32_t command)
 {
-    switch (command) {
-    case pauseCommand:
-        pauseOrResume();
+    switch (runCommand(command, GetTickCount64())) {
+    case HostStep::none:
         break;
-    case lightCommand:
-    case steadyCommand:
-    case stormCommand:
-        setLevel(command - 100);
-        resume();
+    case HostStep::showOverlay:
+        ShowWindow(overlay, SW_SHOWNOACTIVATE);
         break;
-    case windCommand:
-        toggleWind();
+    case HostStep::hideOverlay:
+        ShowWindow(overlay, SW_HIDE);
         break;
-    case snowploughsCommand:
-        resume();
-        sendSnowploughs();
-        break;
-    case santaCommand:
-        resume();
-        sendSanta();
-        break;
-    case clearCommand:
-        clearSnow();
-        break;
-    case startupCommand:
+    case HostStep::toggleStartup:
         toggleRunEntry();
         break;
-    case updateCommand:
+    case HostStep::checkForUpdates:
         checkUpdate(true);
         break;
-    case quitCommand:
+    case HostStep::quit:
         DestroyWindow(overlay);
         break;
     }
+}
+
+// The rows' labels are UTF-8; menus take UTF-16.
+std::wstring wide(const char* text)
+{
+    int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (size <= 1)
+        return {};
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), size);
+    result.pop_back();  // the terminator
+    return result;
 }
 
 // Built afresh for every click so the labels and check marks show the current state.
@@ -97,11 +84,11 @@ std::int32_t chooseCommand()
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr)
         return noCommand;
-    for (const MenuRow& row : menuRows({paused, intensity, wind, runEntryExists()})) {
-        if (row.text == nullptr)
+    for (const MenuRow& row : menuRows({paused, intensity, wind, runEntryExists()}, "Start with Windows")) {
+        if (row.label == nullptr)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         else
-            AppendMenuW(menu, MF_STRING | (row.checked ? MF_CHECKED : 0), row.id, row.text);
+            AppendMenuW(menu, MF_STRING | (row.checked ? MF_CHECKED : 0), row.id, wide(row.label).c_str());
     }
     // Our window must be foreground before calling TrackPopupMenu or the menu will not
     // disappear when the user clicks elsewhere.

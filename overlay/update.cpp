@@ -11,7 +11,7 @@
 
 #include "build_number.h"
 #include "overlay.h"
-#include "update_answer.h"
+#include "update_check.h"
 
 // The web site's host (and port), a build setting.
 #ifndef TARNWELL_SITE
@@ -24,9 +24,6 @@ constexpr const wchar_t* updateFile = L"https://" TARNWELL_SITE L"/downloads/tar
 constexpr const wchar_t* downloadPage = L"https://" TARNWELL_SITE L"/downloads";
 constexpr const wchar_t* settingsKey = L"Software\\Tarnwell";
 constexpr const wchar_t* lastShownValue = L"LastUpdateShown";
-
-bool checkingUpdate = false;
-bool manualUpdate = false;
 
 std::int32_t readBuildNumber(HINTERNET request)
 {
@@ -70,7 +67,7 @@ void check(HWND window)
     PostMessageW(window, updateMessage, 0, static_cast<LPARAM>(fetchBuildNumber()));
 }
 
-DWORD lastUpdateShown()
+std::uint32_t lastUpdateShown()
 {
     DWORD value = 0;
     DWORD size = sizeof(value);
@@ -84,11 +81,8 @@ DWORD lastUpdateShown()
 
 void checkUpdate(bool manual)
 {
-    manualUpdate = manualUpdate || manual;
-    // The running check reports; if this request was manual, its result now shows as one.
-    if (checkingUpdate)
+    if (!startUpdateCheck(manual))
         return;
-    checkingUpdate = true;
     try {
         std::thread(check, overlay).detach();
     } catch (const std::system_error&) {
@@ -100,11 +94,7 @@ void checkUpdate(bool manual)
 void updateArrived(LPARAM result)
 {
     auto value = static_cast<std::int32_t>(result);
-    bool wasManual = manualUpdate;
-    checkingUpdate = false;
-    manualUpdate = false;
-    DWORD lastShown = value > buildNumber ? lastUpdateShown() : 0;
-    switch (updateAnswer(value, wasManual, lastShown)) {
+    switch (finishUpdateCheck(value, lastUpdateShown)) {
     case UpdateAnswer::silent:
         break;
     case UpdateAnswer::prompt: {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "canvas.h"
-#include "host.h"
+#include "hosting.h"
 #include "paint.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The virtual screen the world lives on: the canvas's size and where it sits on the
-// screen. The simulation owns it; a host sets it with setScreenLayout (host.h).
+// screen. The simulation owns it; a host sets it with setScreenLayout (hosting.h).
 #pragma once
 
 #include <cstdint>

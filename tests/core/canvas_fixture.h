@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "host.h"
+#include "hosting.h"
 #include "world.h"
 
 class CanvasTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "host.h"
+#include "hosting.h"
 #include "world.h"
 
 inline std::vector<WindowInfo>& testDesktop()

@@ -19,7 +19,7 @@
 
 #include "canvas.h"
 #include "commands.h"
-#include "host.h"
+#include "hosting.h"
 #include "invariants.h"
 #include "paint.h"
 #include "tick.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "host.h"
+#include "hosting.h"
 #include "paint.h"
 #include "png.h"
 #include "world.h"

@@ -11,7 +11,7 @@
 #include "canvas.h"
 #include "commands.h"
 #include "dump.h"
-#include "host.h"
+#include "hosting.h"
 #include "paint.h"
 #include "png.h"
 #include "world.h"

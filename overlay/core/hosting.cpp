@@ -1,4 +1,4 @@
-#include "host.h"
+#include "hosting.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-// The rows of the tray menu for a given state. Portable, so the rows can be checked without
-// Windows; tray.cpp turns them into a popup menu.
+// The rows of the tray menu for a given state, the same on every platform; the host turns
+// them into its own menu.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +25,15 @@ struct MenuState {
     bool paused = false;
     std::int32_t intensity = 2;
     bool wind = true;
-    bool runEntry = false;  // the Run value exists
+    bool startEntry = false;  // the program starts with the session (the Run value, the autostart entry)
 };
 
 struct MenuRow {
     std::int32_t id = noCommand;
-    const wchar_t* text = nullptr;  // null for the separator
+    const char* label = nullptr;  // UTF-8, the exact text; null for the separator
     bool checked = false;
 };
 
-// Top to bottom.
-std::vector<MenuRow> menuRows(const MenuState& state);
+// Top to bottom. `startupLabel` is the host's name for starting with the session ("Start
+// with Windows", "Start at Login").
+std::vector<MenuRow> menuRows(const MenuState& state, const char* startupLabel);

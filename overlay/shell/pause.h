@@ -1,0 +1,17 @@
+// Pause and resume, and the frame tick that honours them. Times are milliseconds on the
+// host's monotonic clock (GetTickCount64 on Windows).
+#pragma once
+
+#include <cstdint>
+
+extern bool paused;
+extern std::uint64_t previousTime;  // the tick of the previous frame, or of the last pause or resume
+
+// The snow stops; the host hides the overlay.
+void pauseSnow(std::uint64_t now);
+// The snow runs again (also when it was running) and the next frame measures only the time
+// since now; the host shows the overlay.
+void resumeSnow(std::uint64_t now);
+
+// The frame timer's tick: unless paused, one frame of the core (advance, paint, present).
+void frameTick(std::uint64_t now);

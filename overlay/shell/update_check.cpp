@@ -1,0 +1,23 @@
+#include "update_check.h"
+
+#include "build_number.h"
+
+bool checkingUpdate = false;
+bool manualUpdate = false;
+
+bool startUpdateCheck(bool manual)
+{
+    manualUpdate = manualUpdate || manual;
+    if (checkingUpdate)
+        return false;
+    checkingUpdate = true;
+    return true;
+}
+
+UpdateAnswer finishUpdateCheck(std::int32_t value, std::uint32_t (*lastShown)())
+{
+    bool wasManual = manualUpdate;
+    checkingUpdate = false;
+    manualUpdate = false;
+    return updateAnswer(value, wasManual, value > buildNumber ? lastShown() : 0);
+}

@@ -1,0 +1,19 @@
+// The update check's bookkeeping on the UI thread: at most one check runs at a time, and a
+// manual request while one runs makes its answer a manual one.
+#pragma once
+
+#include <cstdint>
+
+#include "update_answer.h"
+
+extern bool checkingUpdate;
+extern bool manualUpdate;
+
+// Asks for a check (manual: the user chose "Check for Updates..."). True when the host is to
+// start one now; false when one is running already, which will answer.
+bool startUpdateCheck(bool manual);
+
+// The running check ended with `value`, the published build number (0 or less: it failed).
+// Returns what the user is told; `lastShown` reads the stored "LastUpdateShown" (0 when
+// missing) and is called only for a build newer than this one. A prompt is for `value`.
+UpdateAnswer finishUpdateCheck(std::int32_t value, std::uint32_t (*lastShown)());
