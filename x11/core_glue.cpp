@@ -1,14 +1,15 @@
 #include "core_glue.h"
 
 #include "canvas.h"
+#include "hosting.h"
 #include "paint.h"
 #include "presentation.h"
 #include "window_source.h"
 
 namespace {
 
-// Today's core tells nothing of what a frame touched: the whole canvas is compared.
-void presentChanged()
+// The whole canvas is compared each frame, whatever the core reports as changed.
+void presentChanged(const Rect*, std::size_t)
 {
     Rect whole{0, 0, width, height};
     presentFrame(&whole, 1);
@@ -24,11 +25,7 @@ void connectCore()
 
 bool newScreen(std::int32_t w, std::int32_t h)
 {
-    pixels = nullptr;
-    if (!setScreen(0, 0, w, h))
-        return false;
-    pixels = makeCanvas(w, h);
-    forgetScreenWorld();
+    setScreenLayout(0, 0, w, h, makeCanvas);
     return pixels != nullptr;
 }
 
@@ -38,13 +35,12 @@ void runFrame(std::uint64_t now, float dt)
     paint(now);
 }
 
-// The core knows the taskbars by their Windows class names.
 void markTaskbar(WindowInfo& window)
 {
-    window.className = "Shell_TrayWnd";
+    window.taskbar = true;
 }
 
 bool isTaskbarRecord(const WindowInfo& window)
 {
-    return window.className == "Shell_TrayWnd";
+    return window.taskbar;
 }
