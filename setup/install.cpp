@@ -69,7 +69,7 @@ bool registerApp(const Paths& paths)
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, entry, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
-    bool written = setText(key, L"DisplayName", displayName) && setText(key, L"DisplayVersion", L"1.6.0")
+    bool written = setText(key, L"DisplayName", displayName) && setText(key, L"DisplayVersion", displayVersion)
         && setText(key, L"DisplayIcon", quote(paths.program) + L",0") && setText(key, L"InstallLocation", paths.folder)
         && setText(key, L"UninstallString", quote(paths.uninstaller) + L" --uninstall");
     DWORD one = 1;

@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "version.h"
+
 inline constexpr const wchar_t* displayName = L"Tarnwell";
+inline constexpr const wchar_t* displayVersion = L"" TARNWELL_VERSION;
 inline constexpr const wchar_t* setupCaption = L"Tarnwell Setup";
 inline constexpr const wchar_t* entry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnwell";
 inline constexpr const wchar_t* overlayClass = L"Tarnwell.Windows.Overlay";

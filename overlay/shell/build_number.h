@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::int32_t buildNumber = 7;  // this program's own build
+#include "version.h"
+
+inline constexpr std::int32_t buildNumber = TARNWELL_BUILD_NUMBER;  // this program's own build
 
 // The body buffer: a body that fills it is too long for a build number.
 inline constexpr std::size_t updateBodySize = 32;

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# release.sh OUT [CMAKE_OPTION...]: builds the release in a fresh build folder of its own and
+# writes into OUT (absent or empty) what is published: Tarnwell.exe and Tarnwell Setup.exe,
+# stripped, with their symbols beside them in .debug files that the programs name, and the
+# update site, OUT/site/downloads/. Options go to CMake, e.g. -DTARNWELL_SITE=host. With
+# TARNWELL_SIGN_CERT and TARNWELL_SIGN_KEY (PEM files; TARNWELL_SIGN_TIMESTAMP, a time-stamp
+# server, optional) both programs are signed, the overlay program before Setup embeds it.
+# TARNWELL_JOBS limits the build's parallel jobs.
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ -z "$1" ]; then
+    echo "usage: tools/release.sh OUT [CMAKE_OPTION...]" >&2
+    exit 2
+fi
+out=$(realpath -m "$1")
+shift
+cd "$(dirname "$0")/.."
+
+if [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
+    echo "release.sh: $out is not empty" >&2
+    exit 1
+fi
+tools/install-deps.sh
+if [ -n "$(git status --porcelain 2>/dev/null)" ]; then
+    echo "release.sh: warning: the tree has changes that are not committed" >&2
+fi
+
+build=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-release.XXXXXX")
+trap 'rm -rf "$build"' EXIT
+signing=()
+if [ -n "${TARNWELL_SIGN_CERT:-}" ] || [ -n "${TARNWELL_SIGN_KEY:-}" ]; then
+    signing=(-DTARNWELL_SIGN=ON)
+fi
+cmake --preset release -B "$build" "${signing[@]}" "$@" >/dev/null
+cmake --build "$build" -j "${TARNWELL_JOBS:-$(nproc)}"
+
+mkdir -p "$out"
+cp "$build"/published/* "$out"/
+cp -r "$build/site" "$out/site"
+(cd "$out/site/downloads" && sha256sum --check --quiet SHA256SUMS)
+
+echo "Release in $out:"
+for built in overlay/Tarnwell.exe "setup/Tarnwell Setup.exe"; do
+    name=$(basename "$built")
+    printf '  %-20s %9d bytes built, %9d published (symbols: %s)\n' "$name" \
+        "$(stat -c %s "$build/$built")" "$(stat -c %s "$out/$name")" "$name.debug"
+done
+for published in "$out"/site/downloads/*; do
+    echo "  site/downloads/$(basename "$published")"
+done
