@@ -17,12 +17,12 @@ icon=256 32-bit png
 execution-level=asInvoker
 supported-os={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
 rcdata-101=0
-file-version=1.6.0.0
-product-version=1.6.0.0
+file-version=$TARNWELL_VERSION.0
+product-version=$TARNWELL_VERSION.0
 FileDescription=Tarnwell Desktop Snow
 ProductName=Tarnwell
-FileVersion=1.6.0
-ProductVersion=1.6.0"
+FileVersion=$TARNWELL_VERSION
+ProductVersion=$TARNWELL_VERSION"
 actual=$(sed 's/^\(icon=[0-9]* [^ ]* [^ ]*\).*/\1/' <<<"$resources")
 [ "$actual" = "$expected" ] || fail "the resources are:
 $resources"

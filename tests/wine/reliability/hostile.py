@@ -2,7 +2,8 @@
 """HTTPS stand-in for the web site that answers the update file badly, for the update
 check's reliability test.
 
-The answer is chosen by DIR/mode at each request: "good" (the body "7"), "big" (a body of
+The answer is chosen by DIR/mode at each request: "good" (the update file of the site
+folder DIR/site, as the release writes it), "big" (a body of
 1 MB), "drip" (a body of 64 bytes sent one byte a second) or "garbage" (binary bytes). Every
 TCP connection is counted in DIR/connections before the TLS handshake, every request for the
 update file in DIR/requests. The server ends by itself after --lifetime seconds.
@@ -37,7 +38,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         bump(server.control, "requests", server.lock)
         mode = open(os.path.join(server.control, "mode")).read().strip()
-        body = {"good": b"7", "big": b"7" * (1 << 20), "drip": b"1" * 64, "garbage": GARBAGE}[mode]
+        if mode == "good":
+            with open(os.path.join(server.control, "site", UPDATE_FILE.lstrip("/")), "rb") as f:
+                body = f.read()
+        else:
+            body = {"big": b"7" * (1 << 20), "drip": b"1" * 64, "garbage": GARBAGE}[mode]
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(body)))

@@ -1,7 +1,8 @@
 # Hostile answers to the update check: a 1 MB body, a body that drips one byte a second,
 # binary garbage, and a certificate for another name. After a manual check each ends as
 # "Could not check for updates.", the frame loop runs all the while, and the next check
-# works. The build's site is a local HTTPS server on UPDATE_PORT (UPDATE_EXE).
+# works. The build's site is a local HTTPS server on UPDATE_PORT (UPDATE_EXE), its good
+# answer the update file of the site folder this build wrote (SITE_DIR).
 HARNESS_COMPOSITOR=1
 HARNESS_LIMIT=280
 source "$(dirname "$0")/../harness.sh"
@@ -20,6 +21,7 @@ certificate "$ca" elsewhere.invalid
 
 site=$harness_dir/site
 mkdir -p "$site"
+cp -r "$SITE_DIR" "$site/site" || fail "no site folder at $SITE_DIR"
 echo good >"$site/mode"
 # serve NAME: the server, with the certificate for NAME.
 serve() {

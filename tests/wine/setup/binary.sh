@@ -22,12 +22,12 @@ icons=$(grep '^icon=' <<<"$setup" | cut -d' ' -f1-3 | tr '\n' ' ')
 expected="execution-level=asInvoker
 supported-os={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
 rcdata-101=$(stat -c %s "$TARNWELL_EXE")
-file-version=1.6.0.0
-product-version=1.6.0.0
+file-version=$TARNWELL_VERSION.0
+product-version=$TARNWELL_VERSION.0
 FileDescription=Tarnwell Setup
 ProductName=Tarnwell
-FileVersion=1.6.0
-ProductVersion=1.6.0"
+FileVersion=$TARNWELL_VERSION
+ProductVersion=$TARNWELL_VERSION"
 [ "$(grep -v '^icon=' <<<"$setup")" = "$expected" ] || fail "the setup program's resources:
 $(grep -v '^icon=' <<<"$setup")"
 log "passed"

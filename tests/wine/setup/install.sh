@@ -20,7 +20,7 @@ install first
 expect_installed
 expect_calls first RegSetValueExW RegSetKeyValueW ShellExecuteW -- \
     "RegSetValueExW|DisplayName|0x1|$(text_bytes Tarnwell)" \
-    "RegSetValueExW|DisplayVersion|0x1|$(text_bytes 1.6.0)" \
+    "RegSetValueExW|DisplayVersion|0x1|$(text_bytes "$TARNWELL_VERSION")" \
     "RegSetValueExW|DisplayIcon|0x1|$(text_bytes "\"$program\",0")" \
     "RegSetValueExW|InstallLocation|0x1|$(text_bytes "$folder")" \
     "RegSetValueExW|UninstallString|0x1|$(text_bytes "\"$uninstaller\" --uninstall")" \

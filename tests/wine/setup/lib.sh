@@ -137,7 +137,7 @@ $fields"
         [ "$(value "$entry_key" "$name")" = "$expected" ] || fail "Uninstall entry: $name is \"$(value "$entry_key" "$name")\", expected \"$expected\""
     done <<EOF_VALUES
 DisplayName|Tarnwell
-DisplayVersion|1.6.0
+DisplayVersion|$TARNWELL_VERSION
 DisplayIcon|"$program",0
 InstallLocation|$folder
 UninstallString|"$uninstaller" --uninstall

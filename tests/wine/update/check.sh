@@ -1,6 +1,8 @@
 # The update check against a local HTTPS stand-in for the web site, through a build whose
 # site is that server (UPDATE_EXE, UPDATE_PORT): the prompt once per build, the answers of
-# a manual check, every kind of failure, and a manual request during a quiet check.
+# a manual check, every kind of failure, and a manual request during a quiet check. The
+# server serves the site folder as the build writes it (SITE_DIR), or as the same generator
+# (SITE_SCRIPT) writes it for a higher build than this one (BUILD_NUMBER).
 source "$(dirname "$0")/../harness.sh"
 
 overlayClass=Tarnwell.Windows.Overlay
@@ -31,11 +33,28 @@ server=${harness_pids[-1]}
 poll 10 test -s "$site/ready" || fail "the update server did not start (is port $UPDATE_PORT taken?)"
 
 requests() { cat "$site/count" 2>/dev/null || echo 0; }
-# publish BODY [STATUS [DELAY]]: what the next requests get (BODY as printf's format).
+update_file=$site/site/downloads/tarnwell-windows-build.txt
+# answer_with [STATUS [DELAY]]: how the next requests are answered.
+answer_with() {
+    echo "${1:-200}" >"$site/status"
+    echo "${2:-0}" >"$site/delay"
+}
+# publish_build NUMBER [STATUS [DELAY]]: the site of this build, or the generated one of a
+# build numbered NUMBER.
+publish_build() {
+    rm -rf "$site/site"
+    if [ "$1" = "$BUILD_NUMBER" ]; then
+        cp -r "$SITE_DIR" "$site/site" || fail "no site folder at $SITE_DIR"
+    else
+        cmake -DBUILD_NUMBER="$1" -DSITE="$site/site" -P "$SITE_SCRIPT" -- "$SETUP_EXE" >/dev/null ||
+            fail "could not write the site of build $1"
+    fi
+    answer_with "${@:2}"
+}
+# publish BODY [STATUS]: an update file that no release writes (BODY as printf's format).
 publish() {
-    printf -- "$1" >"$site/body"
-    echo "${2:-200}" >"$site/status"
-    echo "${3:-0}" >"$site/delay"
+    printf -- "$1" >"$update_file"
+    answer_with "${2:-200}"
 }
 notify() { wintest post "$overlayClass" "$@" >/dev/null || fail "could not post $*"; }
 quiet_check() { notify 0x0113 2 0; }  # WM_TIMER of the daily update timer
@@ -64,13 +83,14 @@ last_shown() { wine reg query "$settingsKey" /v LastUpdateShown 2>/dev/null | tr
 prompt="button 6 button 7 icon"  # MB_YESNO | MB_ICONINFORMATION
 ok="button 1"                    # MB_OK, no icon
 
+next=$((BUILD_NUMBER + 1))
 # A newer build at start: the quiet first check prompts, and the build counts as announced
 # even though the user declines.
-publish '8\r\n'
+publish_build $next
 start overlay "$UPDATE_EXE"
 wintest wait-window 20000 "$overlayClass" || fail "the overlay window did not appear"
 answer "$newer" "$prompt" no
-[ "$(last_shown)" = 0x8 ] || fail "LastUpdateShown is '$(last_shown)' after the prompt, not 0x8"
+[ "$(last_shown)" = "$(printf 0x%x $next)" ] || fail "LastUpdateShown is '$(last_shown)' after the prompt, not build $next"
 [ "$(requests)" = 1 ] || fail "$(requests) requests after start"
 quiet_check
 silent 2
@@ -79,27 +99,33 @@ answer "$newer" "$prompt" no
 [ "$(requests)" = 3 ] || fail "$(requests) requests after the manual check"
 
 # Not newer: only a manual check answers.
-publish '7'
+publish_build "$BUILD_NUMBER"
 quiet_check
 silent 4
 manual_check
 answer "$upToDate" "$ok" ok
 
-# Failures: only a manual check reports them.
+# Failures: only a manual check reports them. A newer build behind a 404, then update files
+# that no release writes.
 count=6
-for body in '8\r\n:404' ' 7:200' '7 :200' '+7:200' '0:200' '-3:200' '12345678901234567890123456789012:200' \
-    '2147483648:200'; do
-    publish "${body%:*}" "${body##*:}"
+reported_as_failure() {
     quiet_check
     silent $count
     manual_check
     answer "$couldNot" "$ok" ok
     count=$((count + 2))
+}
+publish_build $next 404
+reported_as_failure
+for body in ' 7:200' '7 :200' '+7:200' '0:200' '-3:200' '12345678901234567890123456789012:200' \
+    '2147483648:200'; do
+    publish "${body%:*}" "${body##*:}"
+    reported_as_failure
 done
 
 # "Check for Updates..." during a slow quiet check makes no second request, and the result
 # is reported as a manual one.
-publish '7' 200 4
+publish_build "$BUILD_NUMBER" 200 4
 quiet_check
 poll 10 eval '[ "$(requests)" = '"$((count))"' ]' || fail "the quiet check made no request"
 manual_check
@@ -113,10 +139,10 @@ answer "$upToDate" "$ok" ok
 
 [ ! -e "$opened" ] || fail "declining the prompt opened the download page"
 # A higher build prompts again on a quiet check; Yes opens the download page.
-publish '9\n'
+publish_build $((next + 1))
 quiet_check
 answer "$newer" "$prompt" yes
-[ "$(last_shown)" = 0x9 ] || fail "LastUpdateShown is '$(last_shown)', not 0x9"
+[ "$(last_shown)" = "$(printf 0x%x $((next + 1)))" ] || fail "LastUpdateShown is '$(last_shown)', not build $((next + 1))"
 poll 15 test -s "$opened" || fail "Yes opened nothing"
 page=$(tr -d '\r' <"$opened" | sed 's/ *$//')
 [ "$page" = "https://localhost:$UPDATE_PORT/downloads" ] || fail "Yes opened '$page'"

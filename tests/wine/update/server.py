@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""HTTPS stand-in for the web site's update file, for the update-check tests.
+"""HTTPS stand-in for the web site, for the update-check tests.
 
-Each request for the update file is counted in DIR/count, then answered from the files the
-test writes into DIR: status (default 200), delay (seconds before answering, default 0) and
-body (the raw bytes, default empty). The server ends by itself after --lifetime seconds.
+It serves the files of the site folder DIR/site (as the release writes it), 404 for any
+other path. Each request for the update file is counted in DIR/count; the test may also
+write into DIR the status to answer instead (default 200) and a delay in seconds before
+answering (default 0). The server ends by itself after --lifetime seconds.
 Usage: server.py PORT CERT KEY DIR [--lifetime SECONDS]
 """
 import argparse
@@ -14,6 +15,15 @@ import threading
 import time
 
 UPDATE_FILE = "/downloads/tarnwell-windows-build.txt"
+
+
+def site_file(root, path):
+    """The file under ROOT that the URL path names, or None; nothing outside ROOT."""
+    parts = [part for part in path.split("?")[0].split("/") if part]
+    if any(part in (".", "..") for part in parts):
+        return None
+    name = os.path.join(root, *parts)
+    return name if os.path.isfile(name) else None
 
 
 def read(directory, name, default):
@@ -36,9 +46,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     f.write(str(count))
         delay = float(read(directory, "delay", b"0"))
         status = int(read(directory, "status", b"200"))
-        body = read(directory, "body", b"") if self.path == UPDATE_FILE else b"not here"
-        if self.path != UPDATE_FILE:
-            status = 404
+        name = site_file(os.path.join(directory, "site"), self.path)
+        if name:
+            with open(name, "rb") as f:
+                body = f.read()
+        else:
+            status, body = 404, b"not here"
         time.sleep(min(delay, 60))
         self.send_response(status)
         self.send_header("Content-Type", "text/plain")
