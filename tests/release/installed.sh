@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The published programs under Wine (the release in WORK/a, given as SETUP_EXE and
+# TARNWELL_EXE): the stripped Setup installs the stripped overlay program, which runs.
+source "$(dirname "$0")/../wine/harness.sh"
+source "$(dirname "$0")/../wine/setup/lib.sh"
+
+install published
+expect_installed
+wintest close 10000 "$overlay_class" >/dev/null || fail "the installed overlay did not close"
+log "passed"
