@@ -36,7 +36,10 @@ cmake --build "$build" -j "${TARNWELL_JOBS:-$(nproc)}"
 
 mkdir -p "$out"
 cp "$build"/published/* "$out"/
-cp -r "$build/site" "$out/site"
+# The update site offers what is published for download; the Linux package,
+# tarnwell_<version>_amd64.deb, joins Setup in this list.
+build_number=$(sed -n 's/^#define TARNWELL_BUILD_NUMBER //p' "$build/generated/version.h")
+cmake -DBUILD_NUMBER="$build_number" -DSITE="$out/site" -P release/site.cmake -- "$out/Tarnwell Setup.exe"
 (cd "$out/site/downloads" && sha256sum --check --quiet SHA256SUMS)
 
 echo "Release in $out:"
