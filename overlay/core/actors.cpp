@@ -34,8 +34,8 @@ bool atEnd(const Ledge& ledge, float x)
 void scoop(Ledge& ledge, float p, float q, float& load)
 {
     auto left = static_cast<float>(ledge.left);
-    auto a = static_cast<std::int32_t>(std::min(p, q) - left) / 7;
-    auto b = static_cast<std::int32_t>(std::max(p, q) - left) / 7;
+    auto a = static_cast<std::int32_t>(std::min(p, q) - left) / columnWidth;
+    auto b = static_cast<std::int32_t>(std::max(p, q) - left) / columnWidth;
     auto columns = static_cast<std::int32_t>(ledge.snow.size());
     for (std::int32_t i = std::max(a, 0); i <= b && i < columns; ++i) {
         float& depth = ledge.snow[static_cast<std::size_t>(i)];
@@ -58,12 +58,12 @@ void moveActors(float dt)
 {
     for (Ledge& L : ledges) {
         std::int32_t w = L.right - L.left;
-        if (w < 68)
+        if (w < actorLedge)
             continue;
 
         L.snowmanCooldown -= dt;
         if (L.snowmanX != 0)
-            L.snowmanAge = std::min(L.snowmanAge + dt, 2.4f);
+            L.snowmanAge = std::min(L.snowmanAge + dt, snowmanBuilding);
         L.oncomingIn -= dt;
 
         if (L.crashTime > 0) {
@@ -80,7 +80,7 @@ void moveActors(float dt)
             continue;
         }
 
-        if (!L.oncoming && L.oncomingIn <= 0 && !L.shoveller && w >= 110) {
+        if (!L.oncoming && L.oncomingIn <= 0 && !L.shoveller && w >= snowmanLedge) {
             L.oncoming = true;
             L.crashTime = 0;
             L.crashed = false;
@@ -99,7 +99,7 @@ void moveActors(float dt)
             float o1 = clampToLedge(L, o0 + static_cast<float>(oncomingSpeed * L.oncomingDirection) * dt);
             auto d = static_cast<float>(L.actorDirection);
             if (!L.crashed && (o0 - x0) * d >= 0 && (o1 - x1) * d <= 32) {
-                L.crashTime = 3.6f;
+                L.crashTime = crashPause;
                 L.crashX = (x0 + o0) * 0.5f;
                 snowPuff(L.crashX, static_cast<float>(L.surface - 11), 15);
                 continue;
@@ -126,12 +126,12 @@ void moveActors(float dt)
             knockDownSnowman(L, L.actorLoad);
         scoop(L, x0, x1, L.actorLoad);
 
-        if (L.shoveller && L.snowmanX == 0 && L.snowmanCooldown <= 0 && L.actorLoad >= 8 && w >= 110 &&
+        if (L.shoveller && L.snowmanX == 0 && L.snowmanCooldown <= 0 && L.actorLoad >= 8 && w >= snowmanLedge &&
             std::fabs(x1 - static_cast<float>((L.left + L.right) / 2)) <= 28) {
             L.snowmanX = std::clamp(static_cast<std::int32_t>(x1) + 19 * L.actorDirection, L.left + 14, L.right - 14);
             L.snowmanAge = 0;
             L.actorLoad -= 8;
-            L.actorWait = 2.4f;
+            L.actorWait = snowmanBuilding;
         }
 
         if (atEnd(L, x1)) {
@@ -149,14 +149,18 @@ void moveActors(float dt)
     }
 }
 
+void startSanta()
+{
+    santaX = -155;
+    santaVisible = true;
+    nextSanta = 70;
+}
+
 void flySanta(float dt)
 {
     nextSanta -= dt;
-    if (nextSanta <= 0) {
-        santaX = -155;
-        santaVisible = true;
-        nextSanta = 70;
-    }
+    if (nextSanta <= 0)
+        startSanta();
     if (santaVisible) {
         santaX += 145 * dt;
         if (santaX > static_cast<float>(width + 150))

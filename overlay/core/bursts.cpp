@@ -7,7 +7,7 @@
 void snowPuff(float x, float y, int count)
 {
     for (int k = 0; k < count; ++k) {
-        if (flakes.size() >= 950)
+        if (flakes.size() >= puffCap)
             return;
         float dx = draw(-6, 6);
         float dy = draw(-5, 5);
@@ -24,7 +24,7 @@ void spill(const Ledge& ledge, int x)
     float half = ledge.actorLoad * 0.5f;
     int n = half >= 25 ? 25 : std::max(static_cast<int>(half), 4);
     for (int k = 0; k < n; ++k) {
-        if (flakes.size() >= 1000)
+        if (flakes.size() >= spillCap)
             return;
         float dx = draw(-4, 4);
         float dy = draw(0, 6);

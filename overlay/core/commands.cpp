@@ -19,7 +19,7 @@ void toggleWind()
 void sendSnowploughs()
 {
     for (Ledge& ledge : ledges) {
-        if (ledge.right - ledge.left < 110 || ledge.oncoming)
+        if (ledge.right - ledge.left < snowmanLedge || ledge.oncoming)
             continue;
         ledge.shoveller = false;
         ledge.actorWait = 0;
@@ -29,9 +29,7 @@ void sendSnowploughs()
 
 void sendSanta()
 {
-    santaX = -155;
-    santaVisible = true;
-    nextSanta = 70;
+    startSanta();
 }
 
 // The ledges and their actors' places stay; the snow, the loads, snowmen, oncoming ploughs

@@ -10,7 +10,7 @@ namespace {
 
 void addSnow(Ledge& ledge, std::int32_t x, float depth)
 {
-    float& column = ledge.snow[static_cast<std::size_t>((x - ledge.left) / 7)];
+    float& column = ledge.snow[static_cast<std::size_t>((x - ledge.left) / columnWidth)];
     column = std::min(15.0f, column + depth);
 }
 
@@ -72,7 +72,7 @@ void spawnFlakes(float dt)
     while (spawnCredit >= 1) {
         spawnCredit -= 1;
         // At the cap the credit is spent all the same, so no backlog builds up.
-        if (flakes.size() > 849)
+        if (flakes.size() >= spawnCap)
             continue;
         Flake flake;
         flake.x = draw(0, static_cast<float>(width));

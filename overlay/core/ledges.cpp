@@ -79,11 +79,11 @@ void cut(std::vector<Segment>& segments, std::vector<Segment>& scratch, std::int
 void spillVanished(const Ledge& ledge)
 {
     for (std::size_t i = 0; i < ledge.snow.size(); ++i) {
-        if (flakes.size() > 849)
+        if (flakes.size() >= spawnCap)
             return;
         if (ledge.snow[i] > 1.5f) {
             Flake flake;
-            flake.x = static_cast<float>(ledge.left + 7 * static_cast<std::int32_t>(i));
+            flake.x = static_cast<float>(ledge.left + columnWidth * static_cast<std::int32_t>(i));
             flake.y = static_cast<float>(ledge.surface + 1);
             flake.vx = draw(-22, 22);
             flake.vy = draw(55, 105);
@@ -147,7 +147,7 @@ void scanWindows()
             ledge.right = s.end;
             ledge.surface = C.surface;
             ledge.taskbar = C.taskbar;
-            ledge.snow.assign(static_cast<std::size_t>((s.end - s.start + 6) / 7), 0.0f);
+            ledge.snow.assign(static_cast<std::size_t>(columnsFor(s.end - s.start)), 0.0f);
             ledge.actorX = static_cast<float>(s.start);
             ledge.actorWait = draw(6, 12);
             ledge.shoveller = !C.taskbar && fresh.size() % 2 == 0;

@@ -19,8 +19,6 @@ constexpr std::uint32_t nose = 0xFFFF984B;
 constexpr std::uint32_t sparkle = 0xFFFFD257;
 constexpr std::uint32_t flakeColour = 0xCCB4C4CC;
 
-constexpr float crashPause = 3.6f;  // seconds both vehicles stand after a collision
-
 float clamp01(float v)
 {
     if (v < 0)
@@ -48,7 +46,7 @@ void drawSnow(const Ledge& ledge)
     std::int64_t length = std::int64_t{ledge.right} - ledge.left;
     if (length <= 0)
         return;
-    std::size_t columns = std::min(ledge.snow.size(), static_cast<std::size_t>((length + 6) / 7));
+    std::size_t columns = std::min(ledge.snow.size(), static_cast<std::size_t>(columnsFor(length)));
     constexpr std::size_t chunk = 256;
     std::int32_t depth[chunk];
     for (std::size_t first = 0; first < columns; first += chunk) {
@@ -73,8 +71,9 @@ void drawSnow(const Ledge& ledge)
                 std::size_t j = i + 1;
                 while (j < count && depth[j] >= k)
                     ++j;
-                std::int64_t x0 = ledge.left + 7 * static_cast<std::int64_t>(first + i);
-                std::int64_t x1 = std::min<std::int64_t>(ledge.left + 7 * static_cast<std::int64_t>(first + j), ledge.right);
+                std::int64_t x0 = ledge.left + columnWidth * static_cast<std::int64_t>(first + i);
+                std::int64_t x1 =
+                    std::min<std::int64_t>(ledge.left + columnWidth * static_cast<std::int64_t>(first + j), ledge.right);
                 fillRect(static_cast<std::int32_t>(x0), y, static_cast<std::int32_t>(x1 - x0), 1, settledSnow);
                 i = j;
             }
@@ -155,7 +154,7 @@ void drawLedge(const Ledge& ledge, std::uint64_t now)
     drawSnow(ledge);
     if (ledge.snowmanX != 0)
         drawSnowman(ledge);
-    if (std::int64_t{ledge.right} - ledge.left >= 68)
+    if (std::int64_t{ledge.right} - ledge.left >= actorLedge)
         drawActor(ledge, now, false);
     if (!ledge.oncoming)
         return;

@@ -51,7 +51,7 @@ void drawFigure(const Ledge& actor, std::int32_t x, std::int32_t y, std::int32_t
     fillRect(x - 4, y - 26, 9, 4, hat);
 
     // The shovel swings while a snowman is being built, and always at a crash.
-    bool building = actor.snowmanX != 0 && actor.snowmanAge < 2.4f;
+    bool building = actor.snowmanX != 0 && actor.snowmanAge < snowmanBuilding;
     std::int32_t v = 0;
     if (crashScene || building)
         v = static_cast<std::int32_t>(4.0 * std::sin(static_cast<double>(now) / 72.0));

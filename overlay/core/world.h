@@ -2,11 +2,30 @@
 // Portable: nothing here knows about Windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "screen.h"
+
+// The numbers the rules share, each written once.
+inline constexpr std::int32_t columnWidth = 7;     // pixels of a ledge per column of snow
+inline constexpr std::int32_t actorLedge = 68;     // the shortest ledge with an actor
+inline constexpr std::int32_t snowmanLedge = 110;  // the shortest with a snowman or an oncoming plough
+inline constexpr float crashPause = 3.6f;          // seconds both vehicles stand after a collision
+inline constexpr float snowmanBuilding = 2.4f;     // seconds a snowman grows while its shoveller waits
+// The producers stop at these many flakes: spawning and a vanished ledge's snow, puffs, and
+// spills, whose cap is the most flakes there can be.
+inline constexpr std::size_t spawnCap = 850;
+inline constexpr std::size_t puffCap = 950;
+inline constexpr std::size_t spillCap = 1000;
+
+// The columns of snow on a ledge this long; the last may be narrower.
+constexpr std::int64_t columnsFor(std::int64_t length)
+{
+    return (length + columnWidth - 1) / columnWidth;
+}
 
 struct Flake {
     float x;
@@ -29,7 +48,7 @@ struct Ledge {
     std::int32_t right = 0;  // exclusive
     std::int32_t surface = 0;
     bool taskbar = false;
-    std::vector<float> snow;  // depth per 7-pixel column, 0..15
+    std::vector<float> snow;  // depth per column (columnWidth pixels), 0..15
     float actorX = 0;
     float actorWait = 10;
     float actorLoad = 0;
@@ -96,6 +115,9 @@ void moveFlakes(float dt);         // flakes.cpp, motion and landing
 void removeFlakes();               // flakes.cpp
 void moveActors(float dt);         // actors.cpp
 void flySanta(float dt);           // actors.cpp
+
+// Santa sets off from the left, now and every 70 seconds from now (actors.cpp).
+void startSanta();
 
 // Bursts of flakes (bursts.cpp).
 void snowPuff(float x, float y, int count);
