@@ -64,8 +64,8 @@ bool buildBusyWorld(std::int32_t width, std::int32_t height)
     int sent = 0;
     for (Ledge& l : ledges)
         if (sent < 3 && l.right - l.left >= 110 && !l.oncoming && !l.taskbar) {
-            l.shoveller = false;
-            l.actorWait = 0;
+            l.actor.shoveller = false;
+            l.actor.wait = 0;
             l.oncomingIn = 0;
             ++sent;
         }

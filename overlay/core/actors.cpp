@@ -44,109 +44,157 @@ void scoop(Ledge& ledge, float p, float q, float& load)
     }
 }
 
-void knockDownSnowman(Ledge& ledge, float& load)
+void knockDownSnowman(Ledge& ledge, Actor& vehicle)
 {
     snowPuff(static_cast<float>(ledge.snowmanX), static_cast<float>(ledge.surface - 16), 17);
     ledge.snowmanX = 0;
     ledge.snowmanCooldown = 12;
-    load += 14;
+    vehicle.load += 14;
+}
+
+// Where a vehicle driving at this speed gets to in dt, held to the ledge.
+float drive(const Ledge& ledge, const Actor& vehicle, std::int32_t speed, float dt)
+{
+    return clampToLedge(ledge, vehicle.x + static_cast<float>(speed * vehicle.direction) * dt);
+}
+
+// The countdowns that run whatever the actor does.
+void countDown(Ledge& ledge, float dt)
+{
+    ledge.snowmanCooldown -= dt;
+    if (ledge.snowmanX != 0)
+        ledge.snowmanAge = std::min(ledge.snowmanAge + dt, snowmanBuilding);
+    ledge.oncomingIn -= dt;
+}
+
+// True while both vehicles stand after a collision; once the pause is over, the oncoming
+// plough has crashed into the actor and will drive over it.
+bool crashPaused(Ledge& ledge, float dt)
+{
+    if (ledge.crashTime <= 0)
+        return false;
+    float rest = ledge.crashTime - dt;
+    ledge.crashTime = std::max(rest, 0.0f);
+    if (rest > 0)
+        return true;
+    ledge.crashed = true;
+    return false;
+}
+
+// A plough on the move on a long ledge may meet one coming from the end it is heading for.
+void startOncoming(Ledge& ledge)
+{
+    if (!(!ledge.oncoming && ledge.oncomingIn <= 0 && !ledge.actor.shoveller &&
+          ledge.right - ledge.left >= snowmanLedge))
+        return;
+    ledge.oncoming = true;
+    ledge.crashTime = 0;
+    ledge.crashed = false;
+    ledge.oncomingPlough.direction = -ledge.actor.direction;
+    ledge.oncomingPlough.x = static_cast<float>(ledge.actor.direction == 1 ? ledge.right : ledge.left);
+    ledge.oncomingPlough.load = 0;
+    ledge.oncomingIn = 65;
+}
+
+// The oncoming plough's step while the actor goes from x0 to x1. Returns false when the two
+// collide: then neither moves nor scoops in this step. At a ledge end the plough throws off
+// its load and leaves.
+bool driveOncoming(Ledge& ledge, float x0, float x1, float dt)
+{
+    Actor& plough = ledge.oncomingPlough;
+    float o0 = plough.x;
+    float o1 = drive(ledge, plough, oncomingSpeed, dt);
+    auto d = static_cast<float>(ledge.actor.direction);
+    if (!ledge.crashed && (o0 - x0) * d >= 0 && (o1 - x1) * d <= 32) {
+        ledge.crashTime = crashPause;
+        ledge.crashX = (x0 + o0) * 0.5f;
+        snowPuff(ledge.crashX, static_cast<float>(ledge.surface - 11), 15);
+        return false;
+    }
+    plough.x = o1;
+    if (ledge.snowmanX != 0 && between(ledge.snowmanX, o0, o1))
+        knockDownSnowman(ledge, plough);
+    scoop(ledge, o0, o1, plough.load);
+    if (atEnd(ledge, o1)) {
+        if (plough.load > 0.5f)
+            spill(plough, ledge.surface, static_cast<std::int32_t>(o1) + 6 * plough.direction);
+        ledge.oncoming = false;
+    }
+    return true;
+}
+
+// The actor drives from x0 to x1 and scoops up the snow under its path; a plough knocks
+// down a snowman on the way, a shoveller passes it without harm.
+void driveAndScoop(Ledge& ledge, float x0, float x1)
+{
+    Actor& actor = ledge.actor;
+    actor.x = x1;
+    if (!actor.shoveller && ledge.snowmanX != 0 && between(ledge.snowmanX, x0, x1))
+        knockDownSnowman(ledge, actor);
+    scoop(ledge, x0, x1, actor.load);
+}
+
+// A shoveller near the middle of a long ledge, carrying enough snow, builds a snowman just
+// ahead of itself and waits while it grows.
+void buildSnowman(Ledge& ledge)
+{
+    Actor& actor = ledge.actor;
+    if (!(actor.shoveller && ledge.snowmanX == 0 && ledge.snowmanCooldown <= 0 && actor.load >= 8 &&
+          ledge.right - ledge.left >= snowmanLedge &&
+          std::fabs(actor.x - static_cast<float>((ledge.left + ledge.right) / 2)) <= 28))
+        return;
+    ledge.snowmanX =
+        std::clamp(static_cast<std::int32_t>(actor.x) + 19 * actor.direction, ledge.left + 14, ledge.right - 14);
+    ledge.snowmanAge = 0;
+    actor.load -= 8;
+    actor.wait = snowmanBuilding;
+}
+
+// At a ledge end the actor throws off its load; then, unless an oncoming plough is still on
+// the ledge, it turns, waits and, except on a taskbar, changes kind.
+void reachEnd(Ledge& ledge)
+{
+    Actor& actor = ledge.actor;
+    if (actor.load > 0.5f)
+        spill(actor, ledge.surface, static_cast<std::int32_t>(actor.x) + 6 * actor.direction);
+    actor.load = 0;
+    if (ledge.oncoming)
+        return;
+    actor.direction = -actor.direction;
+    actor.wait = draw(6, 13);
+    if (!ledge.taskbar)
+        actor.shoveller = !actor.shoveller;
+}
+
+void moveLedgeActors(Ledge& ledge, float dt)
+{
+    if (ledge.right - ledge.left < actorLedge)
+        return;
+    countDown(ledge, dt);
+    if (crashPaused(ledge, dt))
+        return;
+    // While the actor waits, an oncoming plough on the ledge waits too.
+    if (ledge.actor.wait > 0) {
+        ledge.actor.wait -= dt;
+        return;
+    }
+    startOncoming(ledge);
+    float x0 = ledge.actor.x;
+    float x1 = drive(ledge, ledge.actor, ledge.actor.shoveller ? shovellerSpeed : ploughSpeed, dt);
+    if (ledge.oncoming && !driveOncoming(ledge, x0, x1, dt))
+        return;
+    driveAndScoop(ledge, x0, x1);
+    buildSnowman(ledge);
+    if (atEnd(ledge, x1))
+        reachEnd(ledge);
 }
 
 }  // namespace
 
 void moveActors(float dt)
 {
-    for (Ledge& L : ledges) {
-        std::int32_t w = L.right - L.left;
-        if (w < actorLedge)
-            continue;
-
-        L.snowmanCooldown -= dt;
-        if (L.snowmanX != 0)
-            L.snowmanAge = std::min(L.snowmanAge + dt, snowmanBuilding);
-        L.oncomingIn -= dt;
-
-        if (L.crashTime > 0) {
-            float rest = L.crashTime - dt;
-            L.crashTime = std::max(rest, 0.0f);
-            if (rest > 0)
-                continue;
-            L.crashed = true;
-        }
-
-        // While the actor waits, an oncoming plough on the ledge waits too.
-        if (L.actorWait > 0) {
-            L.actorWait -= dt;
-            continue;
-        }
-
-        if (!L.oncoming && L.oncomingIn <= 0 && !L.shoveller && w >= snowmanLedge) {
-            L.oncoming = true;
-            L.crashTime = 0;
-            L.crashed = false;
-            L.oncomingDirection = -L.actorDirection;
-            L.oncomingX = static_cast<float>(L.actorDirection == 1 ? L.right : L.left);
-            L.oncomingLoad = 0;
-            L.oncomingIn = 65;
-        }
-
-        float x0 = L.actorX;
-        std::int32_t speed = L.shoveller ? shovellerSpeed : ploughSpeed;
-        float x1 = clampToLedge(L, x0 + static_cast<float>(speed * L.actorDirection) * dt);
-
-        if (L.oncoming) {
-            float o0 = L.oncomingX;
-            float o1 = clampToLedge(L, o0 + static_cast<float>(oncomingSpeed * L.oncomingDirection) * dt);
-            auto d = static_cast<float>(L.actorDirection);
-            if (!L.crashed && (o0 - x0) * d >= 0 && (o1 - x1) * d <= 32) {
-                L.crashTime = crashPause;
-                L.crashX = (x0 + o0) * 0.5f;
-                snowPuff(L.crashX, static_cast<float>(L.surface - 11), 15);
-                continue;
-            }
-            L.oncomingX = o1;
-            if (L.snowmanX != 0 && between(L.snowmanX, o0, o1))
-                knockDownSnowman(L, L.oncomingLoad);
-            scoop(L, o0, o1, L.oncomingLoad);
-            if (atEnd(L, o1)) {
-                if (L.oncomingLoad > 0.5f) {
-                    Ledge load;
-                    load.surface = L.surface;
-                    load.actorDirection = L.oncomingDirection;
-                    load.actorLoad = L.oncomingLoad;
-                    spill(load, static_cast<std::int32_t>(o1) + 6 * L.oncomingDirection);
-                }
-                L.oncoming = false;
-            }
-        }
-
-        L.actorX = x1;
-        // A shoveller passes a snowman without harm.
-        if (!L.shoveller && L.snowmanX != 0 && between(L.snowmanX, x0, x1))
-            knockDownSnowman(L, L.actorLoad);
-        scoop(L, x0, x1, L.actorLoad);
-
-        if (L.shoveller && L.snowmanX == 0 && L.snowmanCooldown <= 0 && L.actorLoad >= 8 && w >= snowmanLedge &&
-            std::fabs(x1 - static_cast<float>((L.left + L.right) / 2)) <= 28) {
-            L.snowmanX = std::clamp(static_cast<std::int32_t>(x1) + 19 * L.actorDirection, L.left + 14, L.right - 14);
-            L.snowmanAge = 0;
-            L.actorLoad -= 8;
-            L.actorWait = snowmanBuilding;
-        }
-
-        if (atEnd(L, x1)) {
-            if (L.actorLoad > 0.5f)
-                spill(L, static_cast<std::int32_t>(x1) + 6 * L.actorDirection);
-            L.actorLoad = 0;
-            // It turns only in the first step after the oncoming plough has left.
-            if (L.oncoming)
-                continue;
-            L.actorDirection = -L.actorDirection;
-            L.actorWait = draw(6, 13);
-            if (!L.taskbar)
-                L.shoveller = !L.shoveller;
-        }
-    }
+    for (Ledge& ledge : ledges)
+        moveLedgeActors(ledge, dt);
 }
 
 void startSanta()

@@ -18,10 +18,10 @@ void snowPuff(float x, float y, int count)
     }
 }
 
-void spill(const Ledge& ledge, int x)
+void spill(const Actor& vehicle, std::int32_t surface, int x)
 {
     // Compared as a float first, so that no load can overflow the conversion.
-    float half = ledge.actorLoad * 0.5f;
+    float half = vehicle.load * 0.5f;
     int n = half >= 25 ? 25 : std::max(static_cast<int>(half), 4);
     for (int k = 0; k < n; ++k) {
         if (flakes.size() >= spillCap)
@@ -31,7 +31,7 @@ void spill(const Ledge& ledge, int x)
         float speed = draw(17, 60);
         float vy = draw(72, 150);
         float size = draw(1, 3);
-        flakes.push_back({static_cast<float>(x) + dx, static_cast<float>(ledge.surface) + dy,
-                          speed * static_cast<float>(ledge.actorDirection), vy, size});
+        flakes.push_back({static_cast<float>(x) + dx, static_cast<float>(surface) + dy,
+                          speed * static_cast<float>(vehicle.direction), vy, size});
     }
 }

@@ -21,8 +21,8 @@ void sendSnowploughs()
     for (Ledge& ledge : ledges) {
         if (ledge.right - ledge.left < snowmanLedge || ledge.oncoming)
             continue;
-        ledge.shoveller = false;
-        ledge.actorWait = 0;
+        ledge.actor.shoveller = false;
+        ledge.actor.wait = 0;
         ledge.oncomingIn = 0;
     }
 }
@@ -39,8 +39,8 @@ void clearSnow()
     flakes.clear();
     for (Ledge& ledge : ledges) {
         std::fill(ledge.snow.begin(), ledge.snow.end(), 0.0f);
-        ledge.actorLoad = 0;
-        ledge.oncomingLoad = 0;
+        ledge.actor.load = 0;
+        ledge.oncomingPlough.load = 0;
         ledge.snowmanX = 0;
         ledge.oncoming = false;
         ledge.crashTime = 0;

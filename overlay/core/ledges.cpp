@@ -148,9 +148,9 @@ void scanWindows()
             ledge.surface = C.surface;
             ledge.taskbar = C.taskbar;
             ledge.snow.assign(static_cast<std::size_t>(columnsFor(s.end - s.start)), 0.0f);
-            ledge.actorX = static_cast<float>(s.start);
-            ledge.actorWait = draw(6, 12);
-            ledge.shoveller = !C.taskbar && fresh.size() % 2 == 0;
+            ledge.actor.x = static_cast<float>(s.start);
+            ledge.actor.wait = draw(6, 12);
+            ledge.actor.shoveller = !C.taskbar && fresh.size() % 2 == 0;
             fresh.push_back(std::move(ledge));
         }
     }

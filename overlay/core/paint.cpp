@@ -109,15 +109,10 @@ void drawOncoming(const Ledge& ledge, std::uint64_t now)
 {
     std::int32_t lift = 0;
     if (ledge.crashed) {
-        float v = (60.0f - std::fabs(ledge.oncomingX - ledge.actorX)) / 28.0f;
+        float v = (60.0f - std::fabs(ledge.oncomingPlough.x - ledge.actor.x)) / 28.0f;
         lift = static_cast<std::int32_t>(clamp01(v) * 25.0f);
     }
-    Ledge plough;
-    plough.surface = ledge.surface - lift;
-    plough.actorX = ledge.oncomingX;
-    plough.actorLoad = ledge.oncomingLoad;
-    plough.actorDirection = ledge.oncomingDirection;
-    drawActor(plough, now, false);
+    drawActor(ledge.oncomingPlough, ledge.surface - lift, now, Shovel::still);
 }
 
 // Two people walk in from 64 pixels either side of the crash point, work 16 pixels from
@@ -130,16 +125,15 @@ void drawCrash(const Ledge& ledge, std::uint64_t now)
         float out = clamp01((e - 2.75f) / 0.85f);
         float o = out * 48.0f + (in * -48.0f + 64.0f);
         bool working = out == 0 && in == 1;
-        Ledge figure;
-        figure.surface = ledge.surface;
+        Actor figure;
         figure.shoveller = true;
-        figure.actorWait = working ? 1.0f : 0.0f;
-        figure.actorX = ledge.crashX - o;
-        figure.actorDirection = out == 0 ? +1 : -1;
-        drawActor(figure, now, true);
-        figure.actorX = o + ledge.crashX;
-        figure.actorDirection = out == 0 ? -1 : +1;
-        drawActor(figure, now, true);
+        figure.wait = working ? 1.0f : 0.0f;
+        figure.x = ledge.crashX - o;
+        figure.direction = out == 0 ? +1 : -1;
+        drawActor(figure, ledge.surface, now, Shovel::crash);
+        figure.x = o + ledge.crashX;
+        figure.direction = out == 0 ? -1 : +1;
+        drawActor(figure, ledge.surface, now, Shovel::crash);
     }
     if (e < 0.55f || (e >= 1.2f && e < 2.75f && (now / 110) % 2 == 0)) {
         auto c = static_cast<std::int32_t>(std::fmod(e, 0.35f) * 32.0f);
@@ -154,8 +148,11 @@ void drawLedge(const Ledge& ledge, std::uint64_t now)
     drawSnow(ledge);
     if (ledge.snowmanX != 0)
         drawSnowman(ledge);
-    if (std::int64_t{ledge.right} - ledge.left >= actorLedge)
-        drawActor(ledge, now, false);
+    if (std::int64_t{ledge.right} - ledge.left >= actorLedge) {
+        // Its shovel swings while the snowman grows.
+        bool building = ledge.snowmanX != 0 && ledge.snowmanAge < snowmanBuilding;
+        drawActor(ledge.actor, ledge.surface, now, building ? Shovel::building : Shovel::still);
+    }
     if (!ledge.oncoming)
         return;
     drawOncoming(ledge, now);

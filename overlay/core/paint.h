@@ -9,8 +9,12 @@
 // tick count in milliseconds; it drives blinking and the actors' animation.
 void paint(std::uint64_t now);
 
-// One snowplough or shoveller standing on actor.surface at actor.actorX, with its heap.
-void drawActor(const Ledge& actor, unsigned long long now, bool crashScene);
+// How a shoveller's shovel moves: held still, swinging while its snowman grows, or swinging
+// in the crash scene's colour.
+enum class Shovel { still, building, crash };
+
+// One snowplough or shoveller standing on the snow line `surface` at its x, with its heap.
+void drawActor(const Actor& actor, std::int32_t surface, std::uint64_t now, Shovel shovel);
 
 // Santa, his sleigh and three reindeer near the bottom of the canvas.
 void drawSleigh();

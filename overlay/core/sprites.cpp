@@ -19,12 +19,12 @@ constexpr std::uint32_t legs = 0xFF27304F;
 constexpr std::uint32_t coat = 0xFFED689B;
 constexpr std::uint32_t face = 0xFFFFD1A9;
 constexpr std::uint32_t hat = 0xFF734CB7;
-constexpr std::uint32_t shovel = 0xFFFDBA58;
+constexpr std::uint32_t shovelColour = 0xFFFDBA58;
 constexpr std::uint32_t crashShovel = 0xFF75E5EE;
 constexpr std::uint32_t heap = 0xF5D5E5F5;  // already premultiplied
 
 // Only the blade follows the direction; the cab sits one column left of x either way.
-void drawPlough(std::int32_t x, std::int32_t y, std::int32_t d, unsigned long long now)
+void drawPlough(std::int32_t x, std::int32_t y, std::int32_t d, std::uint64_t now)
 {
     fillRect(x - 12, y - 9, 24, 5, ploughBody);
     fillRect(x - 7, y - 18, 13, 10, ploughCab);
@@ -36,12 +36,11 @@ void drawPlough(std::int32_t x, std::int32_t y, std::int32_t d, unsigned long lo
         fillRect(x - 2, y - 21, 5, 3, beacon);
 }
 
-void drawFigure(const Ledge& actor, std::int32_t x, std::int32_t y, std::int32_t d, unsigned long long now,
-                bool crashScene)
+void drawFigure(const Actor& actor, std::int32_t x, std::int32_t y, std::int32_t d, std::uint64_t now, Shovel shovel)
 {
     // Wall-clock animation in double precision; the truncation holds the legs together
     // while |sin| < 1/3.
-    std::int32_t s = actor.actorWait > 0
+    std::int32_t s = actor.wait > 0
                          ? 1
                          : static_cast<std::int32_t>(3.0 * std::sin(static_cast<double>(now) / 55.0));
     fillRect(x - 3 + s, y - 7, 2, 7, legs);
@@ -50,13 +49,11 @@ void drawFigure(const Ledge& actor, std::int32_t x, std::int32_t y, std::int32_t
     fillEllipse(x, y - 21, 4, 4, face);
     fillRect(x - 4, y - 26, 9, 4, hat);
 
-    // The shovel swings while a snowman is being built, and always at a crash.
-    bool building = actor.snowmanX != 0 && actor.snowmanAge < snowmanBuilding;
     std::int32_t v = 0;
-    if (crashScene || building)
+    if (shovel != Shovel::still)
         v = static_cast<std::int32_t>(4.0 * std::sin(static_cast<double>(now) / 72.0));
     std::int32_t t = y + v;
-    std::uint32_t colour = crashScene ? crashShovel : shovel;
+    std::uint32_t colour = shovel == Shovel::crash ? crashShovel : shovelColour;
     for (std::int32_t j = 0; j < 8; ++j)
         fillRect(x + d * (3 + j), t - 9 + j, 2, 2, colour);
     fillRect(d < 0 ? x - 12 : x + 8, t - 4, 5, 3, colour);
@@ -73,15 +70,14 @@ void drawHeap(float load, std::int32_t x, std::int32_t y, std::int32_t d)
 
 }  // namespace
 
-void drawActor(const Ledge& actor, unsigned long long now, bool crashScene)
+void drawActor(const Actor& actor, std::int32_t surface, std::uint64_t now, Shovel shovel)
 {
-    auto x = static_cast<std::int32_t>(actor.actorX);
-    std::int32_t y = actor.surface;
-    std::int32_t d = actor.actorDirection;
+    auto x = static_cast<std::int32_t>(actor.x);
+    std::int32_t d = actor.direction;
     if (actor.shoveller)
-        drawFigure(actor, x, y, d, now, crashScene);
+        drawFigure(actor, x, surface, d, now, shovel);
     else
-        drawPlough(x, y, d, now);
-    if (actor.actorLoad > 0)
-        drawHeap(actor.actorLoad, x, y, d);
+        drawPlough(x, surface, d, now);
+    if (actor.load > 0)
+        drawHeap(actor.load, x, surface, d);
 }

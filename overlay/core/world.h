@@ -38,9 +38,18 @@ struct Flake {
 // A window handle, compared for equality only.
 using WindowId = std::uint64_t;
 
+// A snowplough or a person with a shovel on a ledge: the ledge's own actor, or the plough
+// that comes the other way.
+struct Actor {
+    float x = 0;
+    float wait = 10;  // seconds it still stands still before it moves
+    float load = 0;   // the snow it carries, a sum of column depths
+    std::int32_t direction = +1;  // +1: to the right
+    bool shoveller = false;       // slow, and builds snowmen; otherwise a plough
+};
+
 // A stretch of a window's top edge (or a taskbar's) on which snow settles, with its actors.
-// The defaults are those of a ledge made without a window: the scan's candidates and the
-// temporary records handed to spill and drawActor start this way.
+// The defaults are those of a ledge made without a window, as the scan's candidates start.
 struct Ledge {
     WindowId window = 0;
     Rect rect;
@@ -49,22 +58,16 @@ struct Ledge {
     std::int32_t surface = 0;
     bool taskbar = false;
     std::vector<float> snow;  // depth per column (columnWidth pixels), 0..15
-    float actorX = 0;
-    float actorWait = 10;
-    float actorLoad = 0;
+    Actor actor;
     float snowmanCooldown = 0;
     float snowmanAge = 0;
     float oncomingIn = 25;
-    float oncomingX = 0;
-    float oncomingLoad = 0;
+    Actor oncomingPlough{0, 0, 0, -1, false};  // on the ledge while `oncoming`
     float crashX = 0;
-    std::int32_t oncomingDirection = -1;
     std::int32_t snowmanX = 0;  // 0: no snowman
     bool oncoming = false;
     float crashTime = 0;
     bool crashed = false;
-    std::int32_t actorDirection = +1;
-    bool shoveller = false;
 };
 
 // One top-level window as the platform reports it, front to back.
@@ -119,9 +122,10 @@ void flySanta(float dt);           // actors.cpp
 // Santa sets off from the left, now and every 70 seconds from now (actors.cpp).
 void startSanta();
 
-// Bursts of flakes (bursts.cpp).
+// Bursts of flakes (bursts.cpp): a puff around (x, y), and a vehicle's load thrown off a
+// ledge end at x, on the snow line `surface`, the way the vehicle drives.
 void snowPuff(float x, float y, int count);
-void spill(const Ledge& ledge, int x);
+void spill(const Actor& vehicle, std::int32_t surface, int x);
 
 // Empties both lists, discarding the ledges' snow rather than spilling it, and lets the next
 // step scan at once: after a new screen layout, positions meant the old geometry.

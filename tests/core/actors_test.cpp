@@ -17,10 +17,10 @@ float total(const std::vector<float>& snow)
 
 Ledge& movingPlough(Ledge& ledge, float x, std::int32_t direction)
 {
-    ledge.actorWait = 0;
-    ledge.shoveller = false;
-    ledge.actorX = x;
-    ledge.actorDirection = direction;
+    ledge.actor.wait = 0;
+    ledge.actor.shoveller = false;
+    ledge.actor.x = x;
+    ledge.actor.direction = direction;
     return ledge;
 }
 
@@ -29,14 +29,14 @@ TEST_F(ActorTest, LedgesShorterThan68HaveNoActor)
     addLedge(100, 167, 300);
     addLedge(300, 368, 500);
     for (Ledge& ledge : ledges) {
-        ledge.actorWait = 0;
-        ledge.shoveller = true;
+        ledge.actor.wait = 0;
+        ledge.actor.shoveller = true;
         ledge.snowmanCooldown = 5;
     }
     moveActors(0.5f);
-    EXPECT_EQ(ledges[0].actorX, 100.0f);
+    EXPECT_EQ(ledges[0].actor.x, 100.0f);
     EXPECT_EQ(ledges[0].snowmanCooldown, 5.0f);
-    EXPECT_EQ(ledges[1].actorX, 300.0f + 43 * 0.5f);  // a shoveller on its way
+    EXPECT_EQ(ledges[1].actor.x, 300.0f + 43 * 0.5f);  // a shoveller on its way
     EXPECT_EQ(ledges[1].snowmanCooldown, 4.5f);
 }
 
@@ -45,26 +45,26 @@ TEST_F(ActorTest, SpeedsAndScoopingBothEndColumns)
     Ledge& ledge = movingPlough(addLedge(100, 400, 300), 100, 1);
     std::fill(ledge.snow.begin(), ledge.snow.end(), 1.0f);
     moveActors(0.5f);
-    EXPECT_EQ(ledges[0].actorX, 144.0f);
-    EXPECT_EQ(ledges[0].actorLoad, 7.0f);  // columns 0 to 6, from x 100 to 144
+    EXPECT_EQ(ledges[0].actor.x, 144.0f);
+    EXPECT_EQ(ledges[0].actor.load, 7.0f);  // columns 0 to 6, from x 100 to 144
     EXPECT_EQ(ledges[0].snow[6], 0.0f);
     EXPECT_EQ(ledges[0].snow[7], 1.0f);
 
-    ledges[0].shoveller = true;
+    ledges[0].actor.shoveller = true;
     moveActors(0.5f);
-    EXPECT_EQ(ledges[0].actorX, 165.5f);
+    EXPECT_EQ(ledges[0].actor.x, 165.5f);
 }
 
 TEST_F(ActorTest, WaitingActorStandsAndCountsDown)
 {
     Ledge& ledge = addLedge(100, 400, 300);
-    ledge.actorWait = 0.3f;
+    ledge.actor.wait = 0.3f;
     ledge.oncoming = true;
-    ledge.oncomingX = 300;
+    ledge.oncomingPlough.x = 300;
     moveActors(0.2f);
-    EXPECT_EQ(ledges[0].actorX, 100.0f);
-    EXPECT_EQ(ledges[0].oncomingX, 300.0f);  // the oncoming plough waits too
-    EXPECT_FLOAT_EQ(ledges[0].actorWait, 0.1f);
+    EXPECT_EQ(ledges[0].actor.x, 100.0f);
+    EXPECT_EQ(ledges[0].oncomingPlough.x, 300.0f);  // the oncoming plough waits too
+    EXPECT_FLOAT_EQ(ledges[0].actor.wait, 0.1f);
 }
 
 TEST_F(ActorTest, AtAnEndTheActorThrowsItsLoadTurnsAndChangesKind)
@@ -88,15 +88,15 @@ TEST_F(ActorTest, AtAnEndTheActorThrowsItsLoadTurnsAndChangesKind)
         flakes.clear();
         Ledge& ledge = movingPlough(addLedge(100, 400, 300), c.direction > 0 ? 390.0f : 110.0f, c.direction);
         ledge.taskbar = c.taskbar;
-        ledge.actorLoad = c.load;
+        ledge.actor.load = c.load;
         moveActors(0.5f);
         const Ledge& after = ledges[0];
-        EXPECT_EQ(after.actorX, c.direction > 0 ? 400.0f : 100.0f);
-        EXPECT_EQ(after.actorLoad, 0.0f);
-        EXPECT_EQ(after.actorDirection, -c.direction);
-        EXPECT_GE(after.actorWait, 6.0f);
-        EXPECT_LT(after.actorWait, 13.0f);
-        EXPECT_EQ(after.shoveller, !c.taskbar);
+        EXPECT_EQ(after.actor.x, c.direction > 0 ? 400.0f : 100.0f);
+        EXPECT_EQ(after.actor.load, 0.0f);
+        EXPECT_EQ(after.actor.direction, -c.direction);
+        EXPECT_GE(after.actor.wait, 6.0f);
+        EXPECT_LT(after.actor.wait, 13.0f);
+        EXPECT_EQ(after.actor.shoveller, !c.taskbar);
         ASSERT_EQ(flakes.size(), c.flakes);
         for (const Flake& f : flakes) {
             float spillX = c.direction > 0 ? 406.0f : 94.0f;
@@ -135,18 +135,18 @@ TEST_F(ActorTest, ShovellerBuildsASnowmanNearTheMiddle)
         SCOPED_TRACE(c.what);
         ledges.clear();
         Ledge& ledge = addLedge(c.left, c.right, 300);
-        ledge.actorWait = 0;
-        ledge.shoveller = true;
-        ledge.actorX = c.x;
-        ledge.actorDirection = c.direction;
-        ledge.actorLoad = c.load;
+        ledge.actor.wait = 0;
+        ledge.actor.shoveller = true;
+        ledge.actor.x = c.x;
+        ledge.actor.direction = c.direction;
+        ledge.actor.load = c.load;
         ledge.snowmanCooldown = c.cooldown + 0.1f;
         moveActors(0.1f);
         const Ledge& after = ledges[0];
         EXPECT_EQ(after.snowmanX, c.snowman);
         if (c.snowman != 0) {
-            EXPECT_EQ(after.actorLoad, c.load - 8);
-            EXPECT_EQ(after.actorWait, 2.4f);
+            EXPECT_EQ(after.actor.load, c.load - 8);
+            EXPECT_EQ(after.actor.wait, 2.4f);
             EXPECT_EQ(after.snowmanAge, 0.0f);
         }
     }
@@ -156,7 +156,7 @@ TEST_F(ActorTest, SnowmanGrowsWhileTheShovellerWaits)
 {
     Ledge& ledge = addLedge(100, 300, 300);
     ledge.snowmanX = 200;
-    ledge.actorWait = 2.4f;
+    ledge.actor.wait = 2.4f;
     for (int i = 0; i < 30; ++i)
         moveActors(0.1f);
     EXPECT_EQ(ledges[0].snowmanAge, 2.4f);
@@ -169,7 +169,7 @@ TEST_F(ActorTest, PloughKnocksTheSnowmanDownAShovellerPassesIt)
     moveActors(0.5f);
     EXPECT_EQ(ledges[0].snowmanX, 0);
     EXPECT_EQ(ledges[0].snowmanCooldown, 12.0f);
-    EXPECT_EQ(ledges[0].actorLoad, 14.0f);
+    EXPECT_EQ(ledges[0].actor.load, 14.0f);
     ASSERT_EQ(flakes.size(), 17u);
     for (const Flake& f : flakes) {
         EXPECT_GE(f.x, 144.0f);
@@ -180,7 +180,7 @@ TEST_F(ActorTest, PloughKnocksTheSnowmanDownAShovellerPassesIt)
     }
 
     flakes.clear();
-    ledges[0].shoveller = true;
+    ledges[0].actor.shoveller = true;
     ledges[0].snowmanX = 160;
     moveActors(0.5f);
     EXPECT_EQ(ledges[0].snowmanX, 160);
@@ -192,44 +192,44 @@ TEST_F(ActorTest, OncomingPloughCollidesPausesAndDrivesOver)
 {
     addLedge(100, 400, 300);
     std::fill(ledges[0].snow.begin(), ledges[0].snow.end(), 1.0f);
-    ledges[0].actorWait = 3;
-    ledges[0].shoveller = true;
+    ledges[0].actor.wait = 3;
+    ledges[0].actor.shoveller = true;
     sendSnowploughs();
 
     const float dt = 0.05f;
     moveActors(dt);
     Ledge& L = ledges[0];
     ASSERT_TRUE(L.oncoming);
-    EXPECT_FALSE(L.shoveller);
-    EXPECT_EQ(L.oncomingDirection, -1);
+    EXPECT_FALSE(L.actor.shoveller);
+    EXPECT_EQ(L.oncomingPlough.direction, -1);
     EXPECT_EQ(L.oncomingIn, 65.0f);
 
     int steps = 1;
     float x0 = 0, o0 = 0;
     while (L.crashTime == 0 && steps < 1000) {
-        x0 = L.actorX;
-        o0 = L.oncomingX;
+        x0 = L.actor.x;
+        o0 = L.oncomingPlough.x;
         moveActors(dt);
         ++steps;
     }
     ASSERT_EQ(L.crashTime, 3.6f);
     EXPECT_EQ(L.crashX, (x0 + o0) * 0.5f);
-    EXPECT_EQ(L.actorX, x0);  // neither vehicle moved in the collision step
-    EXPECT_EQ(L.oncomingX, o0);
-    EXPECT_LE(L.oncomingX - L.actorX, 32.0f + 173 * dt);
+    EXPECT_EQ(L.actor.x, x0);  // neither vehicle moved in the collision step
+    EXPECT_EQ(L.oncomingPlough.x, o0);
+    EXPECT_LE(L.oncomingPlough.x - L.actor.x, 32.0f + 173 * dt);
     ASSERT_EQ(flakes.size(), 15u);
 
-    float frozenAt = L.actorX;
+    float frozenAt = L.actor.x;
     int pause = 0;
     while (!L.crashed && pause < 1000) {
         moveActors(dt);
         ++pause;
         if (!L.crashed) {
-            EXPECT_EQ(L.actorX, frozenAt);
+            EXPECT_EQ(L.actor.x, frozenAt);
         }
     }
     EXPECT_NEAR(static_cast<float>(pause) * dt, 3.6f, dt * 1.01f);  // within a step
-    EXPECT_NE(L.actorX, frozenAt);  // the step that ends the pause moves on
+    EXPECT_NE(L.actor.x, frozenAt);  // the step that ends the pause moves on
     EXPECT_EQ(L.crashTime, 0.0f);
 
     // The oncoming plough drives over the actor and leaves at the left end.
@@ -238,7 +238,7 @@ TEST_F(ActorTest, OncomingPloughCollidesPausesAndDrivesOver)
         moveActors(dt);
         ++rest;
     }
-    EXPECT_EQ(L.oncomingX, 100.0f);
+    EXPECT_EQ(L.oncomingPlough.x, 100.0f);
     EXPECT_EQ(total(L.snow), 0.0f);
 }
 
@@ -247,31 +247,31 @@ TEST_F(ActorTest, ActorWaitsAtTheEndWhileTheOncomingPloughIsOnTheLedge)
     Ledge& ledge = movingPlough(addLedge(100, 400, 300), 395, 1);
     ledge.oncoming = true;
     ledge.crashed = true;
-    ledge.oncomingX = 300;
-    ledge.oncomingDirection = -1;
+    ledge.oncomingPlough.x = 300;
+    ledge.oncomingPlough.direction = -1;
     int steps = 0;
     for (; ledges[0].oncoming && steps < 100; ++steps) {
         ledges[0].snow.back() = 2;  // whatever it scoops at the end is thrown off at once
         flakes.clear();
         moveActors(0.1f);
         if (ledges[0].oncoming) {
-            EXPECT_EQ(ledges[0].actorX, 400.0f);
-            EXPECT_EQ(ledges[0].actorDirection, 1);
-            EXPECT_EQ(ledges[0].actorLoad, 0.0f);
+            EXPECT_EQ(ledges[0].actor.x, 400.0f);
+            EXPECT_EQ(ledges[0].actor.direction, 1);
+            EXPECT_EQ(ledges[0].actor.load, 0.0f);
             EXPECT_EQ(flakes.size(), 4u);
         }
     }
     EXPECT_EQ(steps, 24);  // 200 pixels at 85 px/s
-    EXPECT_EQ(ledges[0].oncomingX, 100.0f);
-    EXPECT_EQ(ledges[0].actorDirection, -1);  // turned as soon as it had gone
-    EXPECT_GE(ledges[0].actorWait, 6.0f);
+    EXPECT_EQ(ledges[0].oncomingPlough.x, 100.0f);
+    EXPECT_EQ(ledges[0].actor.direction, -1);  // turned as soon as it had gone
+    EXPECT_GE(ledges[0].actor.wait, 6.0f);
 }
 
 TEST_F(ActorTest, NoOncomingPloughForShovellersOrShortLedges)
 {
     Ledge& shoveller = addLedge(100, 400, 300);
-    shoveller.actorWait = 0;
-    shoveller.shoveller = true;
+    shoveller.actor.wait = 0;
+    shoveller.actor.shoveller = true;
     shoveller.oncomingIn = 0;
     Ledge& short109 = movingPlough(addLedge(500, 609, 300), 500, 1);
     short109.oncomingIn = 0;
@@ -301,10 +301,9 @@ TEST_F(ActorTest, BurstCaps)
         if (c.puff) {
             snowPuff(100, 100, 15);
         } else {
-            Ledge load;
-            load.surface = 300;
-            load.actorLoad = c.load;
-            spill(load, 200);
+            Actor vehicle;
+            vehicle.load = c.load;
+            spill(vehicle, 300, 200);
         }
         EXPECT_EQ(flakes.size(), c.alive + c.added);
     }

@@ -14,18 +14,18 @@ TEST_F(CommandTest, SendSnowploughsOnlyOnLongLedgesWithoutOncoming)
     addLedge(200, 310, 300);
     addLedge(400, 700, 300);
     for (Ledge& ledge : ledges) {
-        ledge.shoveller = true;
-        ledge.actorWait = 5;
+        ledge.actor.shoveller = true;
+        ledge.actor.wait = 5;
         ledge.oncomingIn = 20;
     }
     ledges[2].oncoming = true;
     sendSnowploughs();
-    EXPECT_TRUE(ledges[0].shoveller);
-    EXPECT_EQ(ledges[0].actorWait, 5.0f);
-    EXPECT_FALSE(ledges[1].shoveller);
-    EXPECT_EQ(ledges[1].actorWait, 0.0f);
+    EXPECT_TRUE(ledges[0].actor.shoveller);
+    EXPECT_EQ(ledges[0].actor.wait, 5.0f);
+    EXPECT_FALSE(ledges[1].actor.shoveller);
+    EXPECT_EQ(ledges[1].actor.wait, 0.0f);
     EXPECT_EQ(ledges[1].oncomingIn, 0.0f);
-    EXPECT_TRUE(ledges[2].shoveller);
+    EXPECT_TRUE(ledges[2].actor.shoveller);
     EXPECT_EQ(ledges[2].oncomingIn, 20.0f);
 }
 
@@ -33,11 +33,11 @@ TEST_F(CommandTest, ClearSnowKeepsLedgesAndActorPlaces)
 {
     Ledge& ledge = addLedge(100, 400, 300);
     std::fill(ledge.snow.begin(), ledge.snow.end(), 3.0f);
-    ledge.actorX = 250;
-    ledge.actorWait = 4;
-    ledge.actorDirection = -1;
-    ledge.actorLoad = 9;
-    ledge.oncomingLoad = 2;
+    ledge.actor.x = 250;
+    ledge.actor.wait = 4;
+    ledge.actor.direction = -1;
+    ledge.actor.load = 9;
+    ledge.oncomingPlough.load = 2;
     ledge.snowmanX = 200;
     ledge.oncoming = true;
     ledge.crashTime = 1.5f;
@@ -50,11 +50,11 @@ TEST_F(CommandTest, ClearSnowKeepsLedgesAndActorPlaces)
     EXPECT_EQ(after.snow.size(), 43u);
     for (float depth : after.snow)
         EXPECT_EQ(depth, 0.0f);
-    EXPECT_EQ(after.actorX, 250.0f);
-    EXPECT_EQ(after.actorWait, 4.0f);
-    EXPECT_EQ(after.actorDirection, -1);
-    EXPECT_EQ(after.actorLoad, 0.0f);
-    EXPECT_EQ(after.oncomingLoad, 0.0f);
+    EXPECT_EQ(after.actor.x, 250.0f);
+    EXPECT_EQ(after.actor.wait, 4.0f);
+    EXPECT_EQ(after.actor.direction, -1);
+    EXPECT_EQ(after.actor.load, 0.0f);
+    EXPECT_EQ(after.oncomingPlough.load, 0.0f);
     EXPECT_EQ(after.snowmanX, 0);
     EXPECT_FALSE(after.oncoming);
     EXPECT_EQ(after.crashTime, 0.0f);

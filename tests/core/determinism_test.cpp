@@ -35,12 +35,12 @@ std::uint64_t worldDigest()
             d.add(v);
     for (const Ledge& l : ledges) {
         for (std::int32_t v : {l.rect.left, l.rect.top, l.rect.right, l.rect.bottom, l.left, l.right, l.surface,
-                               l.snowmanX, l.actorDirection, l.oncomingDirection})
+                               l.snowmanX, l.actor.direction, l.oncomingPlough.direction})
             d.add(v);
-        for (float v : {l.actorX, l.actorWait, l.actorLoad, l.snowmanAge, l.snowmanCooldown, l.oncomingIn,
-                        l.oncomingX, l.oncomingLoad, l.crashTime, l.crashX})
+        for (float v : {l.actor.x, l.actor.wait, l.actor.load, l.snowmanAge, l.snowmanCooldown, l.oncomingIn,
+                        l.oncomingPlough.x, l.oncomingPlough.load, l.crashTime, l.crashX})
             d.add(v);
-        for (bool v : {l.taskbar, l.shoveller, l.oncoming, l.crashed})
+        for (bool v : {l.taskbar, l.actor.shoveller, l.oncoming, l.crashed})
             d.add(v);
         d.add(l.snow.data(), l.snow.size() * sizeof(float));
     }

@@ -148,8 +148,8 @@ protected:
         l.right = 200;
         l.surface = 100;
         l.snow.assign(26, 5.0f);
-        l.actorX = 60;
-        l.actorLoad = 9;
+        l.actor.x = 60;
+        l.actor.load = 9;
         ledges = {l};
         flakes = {Flake{50, 40, 0, 60, 2}, Flake{150, 140, 0, 60, 1}};
         paint(0);
@@ -177,7 +177,7 @@ TEST_F(FrameClear, LongChangingRunMatchesAFullRedrawEveryFrame)
 TEST_F(FrameClear, AnotherCanvasIsClearedWhole)
 {
     paintScene();
-    ledges[0].actorX = 120;  // the next frame differs
+    ledges[0].actor.x = 120;  // the next frame differs
     std::vector<std::uint32_t> other(static_cast<std::size_t>(width) * height, 0xFFFFFFFF);
     std::uint32_t* canvas = pixels;
     pixels = other.data();

@@ -18,6 +18,7 @@ constexpr std::uint32_t flakeColour = 0xCCB4C4CC;
 constexpr std::uint32_t ploughCab = 0xFF2BB9BA;
 constexpr std::uint32_t legs = 0xFF27304F;
 constexpr std::uint32_t crashShovel = 0xFF75E5EE;
+constexpr std::uint32_t shovel = 0xFFFDBA58;
 
 class Paint : public CanvasTest {
 protected:
@@ -32,7 +33,7 @@ protected:
         l.right = right;
         l.surface = surface;
         l.snow.assign((right - left + 6) / 7, 0.0f);
-        l.actorX = static_cast<float>(left);
+        l.actor.x = static_cast<float>(left);
         return l;
     }
 };
@@ -73,9 +74,25 @@ TEST_F(Paint, OwnActorNeedsALedgeOf68Pixels)
     EXPECT_EQ(count(settledSnow), 21);
 
     ledges[0].right = 88;
-    ledges[0].actorX = 40;
+    ledges[0].actor.x = 40;
     paint(0);
     EXPECT_EQ(count(ploughCab) + count(0xFFA6E6F1), 13 * 10);
+}
+
+// The shoveller's shovel swings (3 rows lower at this moment) only while its snowman grows.
+TEST_F(Paint, ShovelSwingsWhileTheSnowmanGrows)
+{
+    struct Case { std::int32_t snowmanX; float age; int lift; };
+    for (Case c : {Case{0, 0, 0}, Case{150, 1.0f, 3}, Case{150, 2.39f, 3}, Case{150, 2.4f, 0}}) {
+        Ledge l = ledge(20, 200);
+        l.actor.shoveller = true;
+        l.actor.x = 60;
+        l.snowmanX = c.snowmanX;
+        l.snowmanAge = c.age;
+        ledges = {l};
+        paint(113);  // sin(113 / 72) is near 1
+        EXPECT_EQ(rows(shovel), std::make_pair(surface + c.lift - 9, surface + c.lift - 1)) << c.age;
+    }
 }
 
 TEST_F(Paint, SnowmanIsBuiltInStages)
@@ -121,14 +138,14 @@ TEST_F(Paint, OncomingPloughIsLiftedWhileItDrivesOverTheActor)
     for (Case c : {Case{false, 20, 0}, Case{true, 20, 25}, Case{true, -32, 25}, Case{true, 46, 12},
                    Case{true, 60, 0}, Case{true, -90, 0}}) {
         Ledge l = ledge(20, 80);  // too short for an own actor: only the oncoming plough shows
-        l.actorX = 120;
+        l.actor.x = 120;
         l.oncoming = true;
         l.crashed = c.crashed;
-        l.oncomingX = 120 + c.distance + 0.5f;
-        l.oncomingDirection = -1;
+        l.oncomingPlough.x = 120 + c.distance + 0.5f;
+        l.oncomingPlough.direction = -1;
         ledges = {l};
         paint(240);
-        auto x = static_cast<int>(l.oncomingX);
+        auto x = static_cast<int>(l.oncomingPlough.x);
         EXPECT_EQ(rows(ploughCab), std::make_pair(surface - c.lift - 18, surface - c.lift - 9)) << c.distance;
         EXPECT_EQ(span(surface - c.lift - 18, ploughCab), std::make_pair(x - 7, x + 5));
         EXPECT_EQ(span(surface - c.lift - 5, 0xFFFF7858), std::make_pair(x - 16, x - 13));
@@ -140,7 +157,7 @@ TEST_F(Paint, CrashSceneSparklesThenShovellersWorkThenLeave)
 {
     Ledge l = ledge(20, 80);
     l.oncoming = true;
-    l.oncomingX = 400;  // off the canvas, so only the crash scene shows
+    l.oncomingPlough.x = 400;  // off the canvas, so only the crash scene shows
     l.crashX = 120.6f;
 
     l.crashTime = 3.59f;  // e = 0.01: the burst, no shovellers yet
@@ -196,7 +213,7 @@ TEST_F(Paint, FlakeSizes)
 TEST_F(Paint, LaterLayersCoverEarlierOnes)
 {
     Ledge back = ledge(20, 120);
-    back.actorX = 60;
+    back.actor.x = 60;
     Ledge front = ledge(20, 80);  // too short for an actor of its own
     front.surface = surface - 8;
     front.snow.assign(front.snow.size(), 15.0f);  // covers the plough's cab and body

@@ -146,18 +146,18 @@ TEST_F(ScanTest, GeometryOfANewLedge)
     EXPECT_EQ(wide.right, 1600);
     EXPECT_EQ(wide.surface, 50);
     EXPECT_EQ(wide.snow.size(), (1600u + 6) / 7);
-    EXPECT_EQ(wide.actorX, 0.0f);
-    EXPECT_GE(wide.actorWait, 6.0f);
-    EXPECT_LT(wide.actorWait, 12.0f);
-    EXPECT_EQ(wide.actorDirection, 1);
-    EXPECT_EQ(wide.oncomingDirection, -1);
+    EXPECT_EQ(wide.actor.x, 0.0f);
+    EXPECT_GE(wide.actor.wait, 6.0f);
+    EXPECT_LT(wide.actor.wait, 12.0f);
+    EXPECT_EQ(wide.actor.direction, 1);
+    EXPECT_EQ(wide.oncomingPlough.direction, -1);
     EXPECT_EQ(wide.oncomingIn, 25.0f);
-    EXPECT_TRUE(wide.shoveller);    // position 0
+    EXPECT_TRUE(wide.actor.shoveller);    // position 0
     EXPECT_EQ(ledges[1].surface, 800);  // no monitor: the lowest line is 29, above the top
-    EXPECT_FALSE(ledges[1].shoveller);  // position 1
+    EXPECT_FALSE(ledges[1].actor.shoveller);  // position 1
     EXPECT_EQ(ledges[2].surface, 29);   // maximised: across the title bar
     EXPECT_TRUE(ledges[2].taskbar);
-    EXPECT_FALSE(ledges[2].shoveller);  // position 2, but a taskbar
+    EXPECT_FALSE(ledges[2].actor.shoveller);  // position 2, but a taskbar
 }
 
 TEST_F(ScanTest, ColumnsOfShortLedges)
@@ -184,9 +184,9 @@ TEST_F(ScanTest, KeptLedgesKeepEverything)
     window(2, 900, 100, 1300, 600);
     scan();
     ledges[0].snow[3] = 7;
-    ledges[0].actorX = 333;
+    ledges[0].actor.x = 333;
     ledges[1].snow[0] = 4;
-    bool kind = ledges[1].shoveller;
+    bool kind = ledges[1].actor.shoveller;
 
     testDesktop()[0].rect.bottom = 700;  // resized at the bottom only: kept
     testDesktop().erase(testDesktop().begin() + 1);
@@ -195,11 +195,11 @@ TEST_F(ScanTest, KeptLedgesKeepEverything)
     scan();
     ASSERT_EQ(ledges.size(), 3u);
     EXPECT_EQ(ledges[0].snow[3], 7.0f);
-    EXPECT_EQ(ledges[0].actorX, 333.0f);
+    EXPECT_EQ(ledges[0].actor.x, 333.0f);
     EXPECT_EQ(ledges[0].rect.bottom, 700);
     EXPECT_EQ(ledges[2].window, 2u);
     EXPECT_EQ(ledges[2].snow[0], 4.0f);
-    EXPECT_EQ(ledges[2].shoveller, kind);  // a kept ledge keeps its actor's kind
+    EXPECT_EQ(ledges[2].actor.shoveller, kind);  // a kept ledge keeps its actor's kind
     EXPECT_TRUE(flakes.empty());
 }
 
@@ -255,10 +255,10 @@ TEST_F(ScanTest, AbsurdRectanglesDoNotOverflow)
     EXPECT_EQ(ledges[0].rect.right, hi);
     EXPECT_EQ(ledges[0].surface, 1 << 30);  // the monitor's top is absurdly low: capped
     // Stepping and drawing there stay sound, with a plough throwing its load off the end.
-    ledges[0].actorWait = 0;
-    ledges[0].shoveller = false;
-    ledges[0].actorX = 1599;
-    ledges[0].actorLoad = 50;
+    ledges[0].actor.wait = 0;
+    ledges[0].actor.shoveller = false;
+    ledges[0].actor.x = 1599;
+    ledges[0].actor.load = 50;
     advance(0.05f);
     EXPECT_EQ(std::count_if(flakes.begin(), flakes.end(), [](const Flake& f) { return f.y >= 0x1p30f; }), 25);
     paint(0);

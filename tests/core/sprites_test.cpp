@@ -27,14 +27,13 @@ protected:
     static constexpr int x = 100;
     static constexpr int y = 80;
 
-    Ledge actor(bool shoveller, int direction)
+    Actor actor(bool shoveller, int direction)
     {
-        Ledge a;
+        Actor a;
         a.shoveller = shoveller;
-        a.actorDirection = direction;
-        a.actorX = x + 0.9f;  // truncated toward zero
-        a.surface = y;
-        a.actorWait = 0;
+        a.direction = direction;
+        a.x = x + 0.9f;  // truncated toward zero
+        a.wait = 0;
         return a;
     }
 };
@@ -44,7 +43,7 @@ TEST_F(Sprites, PloughFacesBothWaysWithOnlyItsBladeTurning)
     struct Case { int direction, bladeFirst; };
     for (Case c : {Case{+1, x + 12}, Case{-1, x - 16}}) {
         std::fill_n(pixels, width * height, 0u);
-        drawActor(actor(false, c.direction), 240, false);
+        drawActor(actor(false, c.direction), y, 240, Shovel::still);
         EXPECT_EQ(span(y - 5, ploughBlade), std::make_pair(c.bladeFirst, c.bladeFirst + 3));
         EXPECT_EQ(rows(ploughBlade), std::make_pair(y - 9, y - 2));
         EXPECT_EQ(span(y - 14, cabWindow), std::make_pair(x - 5, x + 3));
@@ -63,7 +62,7 @@ TEST_F(Sprites, BeaconBlinksEvery240Milliseconds)
     struct Case { unsigned long long now; bool lit; };
     for (Case c : {Case{0, true}, Case{239, true}, Case{240, false}, Case{479, false}, Case{480, true}}) {
         std::fill_n(pixels, width * height, 0u);
-        drawActor(actor(false, +1), c.now, false);
+        drawActor(actor(false, +1), y, c.now, Shovel::still);
         EXPECT_EQ(count(beacon), c.lit ? 15 : 0) << c.now;
         if (c.lit) {
             EXPECT_EQ(span(y - 21, beacon), std::make_pair(x - 2, x + 2));
@@ -80,9 +79,9 @@ TEST_F(Sprites, FigureLegsStandAtRestAndScissorWhileWalking)
                    Case{0, 0, x - 3, x - 2, x + 2, x + 3}, Case{0, legsTogether, x - 1, x + 1, x - 1, x + 1},
                    Case{0, legsApart, x - 5, x - 4, x + 4, x + 5}}) {
         std::fill_n(pixels, width * height, 0u);
-        Ledge a = actor(true, +1);
-        a.actorWait = c.wait;
-        drawActor(a, c.now, false);
+        Actor a = actor(true, +1);
+        a.wait = c.wait;
+        drawActor(a, y, c.now, Shovel::still);
         // Rows above y-5 may be crossed by the shovel's handle.
         for (int row = y - 5; row <= y - 1; ++row) {
             std::pair<int, int> s = span(row, legs);
@@ -99,21 +98,17 @@ TEST_F(Sprites, FigureLegsStandAtRestAndScissorWhileWalking)
         }
     }
     std::fill_n(pixels, width * height, 0u);
-    drawActor(actor(true, +1), 0, false);
+    drawActor(actor(true, +1), y, 0, Shovel::still);
     EXPECT_EQ(written(), 221);  // 259 stores, partly over each other
 }
 
-TEST_F(Sprites, ShovelSwingsOnlyWhileASnowmanIsBuiltOrAtACrash)
+TEST_F(Sprites, ShovelSwingsWhileBuildingAndAtACrash)
 {
-    struct Case { int snowmanX; float age; bool crash; int lift; std::uint32_t colour; };
-    for (Case c : {Case{0, 0, false, 0, shovel}, Case{150, 1.0f, false, 3, shovel}, Case{150, 2.4f, false, 0, shovel},
-                   Case{0, 0, true, 3, crashShovel}}) {
+    struct Case { Shovel shovel; int lift; std::uint32_t colour; };
+    for (Case c : {Case{Shovel::still, 0, shovel}, Case{Shovel::building, 3, shovel}, Case{Shovel::crash, 3, crashShovel}}) {
         for (int direction : {+1, -1}) {
             std::fill_n(pixels, width * height, 0u);
-            Ledge a = actor(true, direction);
-            a.snowmanX = c.snowmanX;
-            a.snowmanAge = c.age;
-            drawActor(a, shovelDown, c.crash);
+            drawActor(actor(true, direction), y, shovelDown, c.shovel);
             int t = y + c.lift;
             // Blade rows t-4..t-2; the handle's last block reaches rows t-2..t-1.
             int bladeFirst = direction > 0 ? x + 8 : x - 12;
@@ -133,9 +128,9 @@ TEST_F(Sprites, HeapGrowsWithTheSquareRootOfTheLoad)
                    Case{100, 13, 6, 243}, Case{1e30f, 13, 6, 243}}) {
         for (int direction : {+1, -1}) {
             std::fill_n(pixels, width * height, 0u);
-            Ledge a = actor(false, direction);
-            a.actorLoad = c.load;
-            drawActor(a, 0, false);
+            Actor a = actor(false, direction);
+            a.load = c.load;
+            drawActor(a, y, 0, Shovel::still);
             int centre = x + (c.b + 12) * direction;
             EXPECT_EQ(count(heap), c.pixels) << c.load;
             EXPECT_EQ(span(y - c.b, heap), std::make_pair(centre - c.a, centre + c.a)) << c.load;
@@ -144,19 +139,19 @@ TEST_F(Sprites, HeapGrowsWithTheSquareRootOfTheLoad)
     }
     for (float none : {0.0f, -3.0f, std::nanf("")}) {
         std::fill_n(pixels, width * height, 0u);
-        Ledge a = actor(false, +1);
-        a.actorLoad = none;
-        drawActor(a, 0, false);
+        Actor a = actor(false, +1);
+        a.load = none;
+        drawActor(a, y, 0, Shovel::still);
         EXPECT_EQ(count(heap), 0);
     }
 }
 
 TEST_F(Sprites, ActorAtTheCanvasEdgeShowsOnlyItsVisiblePart)
 {
-    Ledge a = actor(false, -1);
-    a.actorX = -0.7f;  // truncates to 0
-    a.actorLoad = 100;
-    drawActor(a, 0, false);
+    Actor a = actor(false, -1);
+    a.x = -0.7f;  // truncates to 0
+    a.load = 100;
+    drawActor(a, y, 0, Shovel::still);
     EXPECT_EQ(span(y - 8, ploughBody), std::make_pair(0, 11));
     EXPECT_EQ(span(y - 18, ploughCab), std::make_pair(0, 5));
     EXPECT_EQ(count(ploughBlade), 0);
@@ -167,17 +162,15 @@ TEST_F(Sprites, ActorAtTheCanvasEdgeShowsOnlyItsVisiblePart)
 
     std::fill_n(pixels, width * height, 0u);
     a = actor(true, +1);
-    a.actorX = 3;
-    a.surface = 24;  // the hat leaves the top of the canvas
-    drawActor(a, 0, false);
+    a.x = 3;
+    drawActor(a, 24, 0, Shovel::still);  // the hat leaves the top of the canvas
     EXPECT_EQ(span(0, 0xFF734CB7), std::make_pair(0, 7));
     for (int row = 0; row < height; ++row)
         EXPECT_EQ(at(width - 1, row), 0u) << row;
 
     std::fill_n(pixels, width * height, 0u);
-    a.actorX = width - 2;
-    a.surface = height + 10;  // only the upper body shows at the bottom right corner
-    drawActor(a, 0, false);
+    a.x = width - 2;
+    drawActor(a, height + 10, 0, Shovel::still);  // only the upper body shows at the bottom right corner
     EXPECT_EQ(span(height - 1, 0xFFED689B), std::make_pair(width - 6, width - 1));
     for (int row = 0; row < height; ++row)
         EXPECT_EQ(at(0, row), 0u) << row;

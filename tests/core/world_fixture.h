@@ -62,7 +62,7 @@ protected:
         ledge.right = right;
         ledge.surface = surface;
         ledge.snow.assign(static_cast<std::size_t>((right - left + 6) / 7), 0.0f);
-        ledge.actorX = static_cast<float>(left);
+        ledge.actor.x = static_cast<float>(left);
         ledges.push_back(ledge);
         return ledges.back();
     }

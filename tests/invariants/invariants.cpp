@@ -37,14 +37,14 @@ std::string brokenLedge(std::size_t index, const Ledge& ledge)
             return name + " has a column of depth " + std::to_string(depth);
     auto left = static_cast<float>(ledge.left);
     auto right = static_cast<float>(ledge.right);
-    if (!(ledge.actorX >= left && ledge.actorX <= right))
-        return name + " has its actor off the ledge at " + std::to_string(ledge.actorX);
-    if (ledge.oncoming && !(ledge.oncomingX >= left && ledge.oncomingX <= right))
-        return name + " has its oncoming plough off the ledge at " + std::to_string(ledge.oncomingX);
+    if (!(ledge.actor.x >= left && ledge.actor.x <= right))
+        return name + " has its actor off the ledge at " + std::to_string(ledge.actor.x);
+    if (ledge.oncoming && !(ledge.oncomingPlough.x >= left && ledge.oncomingPlough.x <= right))
+        return name + " has its oncoming plough off the ledge at " + std::to_string(ledge.oncomingPlough.x);
     if (ledge.snowmanX != 0 && (ledge.snowmanX < ledge.left + 14 || ledge.snowmanX > ledge.right - 14))
         return name + " has a snowman too near an end at " + std::to_string(ledge.snowmanX);
-    if (!std::isfinite(ledge.actorLoad) || !std::isfinite(ledge.oncomingLoad) || ledge.actorLoad < 0 ||
-        ledge.oncomingLoad < 0)
+    if (!std::isfinite(ledge.actor.load) || !std::isfinite(ledge.oncomingPlough.load) || ledge.actor.load < 0 ||
+        ledge.oncomingPlough.load < 0)
         return name + " carries a load that is not a finite amount";
     return {};
 }

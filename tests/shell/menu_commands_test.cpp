@@ -26,7 +26,7 @@ TEST(MenuCommands, StepsPauseStateAndWorld)
     auto light = [] { return intensity == 1; };
     auto calm = [] { return !wind; };
     auto santa = [] { return santaVisible && santaX == -155.0f; };
-    auto ploughs = [] { return ledges[0].actorWait == 0 && ledges[0].oncomingIn == 0 && !ledges[0].shoveller; };
+    auto ploughs = [] { return ledges[0].actor.wait == 0 && ledges[0].oncomingIn == 0 && !ledges[0].actor.shoveller; };
     auto cleared = [] { return flakes.empty(); };
     const Case cases[] = {
         {pauseCommand, false, S::hideOverlay, true, true, none},
@@ -49,7 +49,7 @@ TEST(MenuCommands, StepsPauseStateAndWorld)
         Ledge ledge;
         ledge.right = 200;
         ledge.snow.assign(29, 1.0f);
-        ledge.shoveller = true;
+        ledge.actor.shoveller = true;
         ledges = {ledge};
         flakes.assign(5, Flake{});
         paused = c.pausedBefore;
@@ -60,7 +60,7 @@ TEST(MenuCommands, StepsPauseStateAndWorld)
         if (c.worldChanged)
             EXPECT_TRUE(c.worldChanged());
         else
-            EXPECT_TRUE(intensity == 2 && wind && !santaVisible && flakes.size() == 5 && ledges[0].shoveller);
+            EXPECT_TRUE(intensity == 2 && wind && !santaVisible && flakes.size() == 5 && ledges[0].actor.shoveller);
     }
     paused = false;
 }

@@ -227,8 +227,8 @@ std::uint64_t worldHash()
         hash.add(f.x), hash.add(f.y), hash.add(f.vx), hash.add(f.vy), hash.add(f.size);
     }
     for (const Ledge& l : ledges) {
-        hash.add(l.window), hash.add(l.left), hash.add(l.right), hash.add(l.surface), hash.add(l.actorX);
-        hash.add(l.actorLoad), hash.add(l.oncomingX), hash.add(l.snowmanX), hash.add(l.shoveller);
+        hash.add(l.window), hash.add(l.left), hash.add(l.right), hash.add(l.surface), hash.add(l.actor.x);
+        hash.add(l.actor.load), hash.add(l.oncomingPlough.x), hash.add(l.snowmanX), hash.add(l.actor.shoveller);
         for (float d : l.snow)
             hash.add(d);
     }
