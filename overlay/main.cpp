@@ -9,13 +9,13 @@
 #include "pause.h"
 #include "tray.h"
 #include "update.h"
+#include "window_class.h"
 #include "window_source.h"
 
 HWND overlay = nullptr;
 
 namespace {
 
-constexpr wchar_t windowClass[] = L"Tarnwell.Windows.Overlay";
 constexpr UINT_PTR frameTimer = 1;
 constexpr UINT framePeriod = 33;
 constexpr UINT_PTR updateTimer = 2;
@@ -86,14 +86,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     windowType.lpfnWndProc = handle;
     windowType.hInstance = instance;
     windowType.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowType.lpszClassName = windowClass;
+    windowType.lpszClassName = overlayClass;
     if (!RegisterClassW(&windowType)) {
         CloseHandle(mutex);
         return 1;
     }
 
     overlay = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                              windowClass, L"Tarnwell", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+                              overlayClass, L"Tarnwell", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!overlay) {
         CloseHandle(mutex);
         return 1;

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "version.h"
+#include "window_class.h"  // overlayClass
 
 inline constexpr const wchar_t* displayName = L"Tarnwell";
 inline constexpr const wchar_t* displayVersion = L"" TARNWELL_VERSION;
 inline constexpr const wchar_t* setupCaption = L"Tarnwell Setup";
 inline constexpr const wchar_t* entry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnwell";
-inline constexpr const wchar_t* overlayClass = L"Tarnwell.Windows.Overlay";
 
 struct Paths {
     std::wstring folder;

@@ -3,29 +3,11 @@
 #include <cstring>
 
 #include "commands.h"
+#include "digest.h"
 #include "paint.h"
 #include "world_fixture.h"
 
 namespace {
-
-struct Digest {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-
-    void add(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            h ^= bytes[i];
-            h *= 0x100000001b3ull;
-        }
-    }
-
-    template <typename T>
-    void add(T value)
-    {
-        add(&value, sizeof value);
-    }
-};
 
 std::uint64_t worldDigest()
 {
@@ -49,12 +31,6 @@ std::uint64_t worldDigest()
     return d.h;
 }
 
-std::uint64_t frameDigest()
-{
-    Digest d;
-    d.add(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    return d.h;
-}
 
 using Determinism = WorldTest;
 
@@ -71,7 +47,7 @@ TEST_F(Determinism, SeededSceneGivesTheRecordedWorldAndFrames)
     std::vector<std::uint64_t> digests;
     for (int frame = 1; frame <= 2400; ++frame) {
         if (frame == 600)
-            testDesktop()[1].rect.left += 35;
+            scriptedDesktop[1].rect.left += 35;
         if (frame == 900 || frame == 1500)
             sendSnowploughs();
         if (frame == 1000)
@@ -80,7 +56,7 @@ TEST_F(Determinism, SeededSceneGivesTheRecordedWorldAndFrames)
         if (frame % 400 == 0) {
             paint(static_cast<std::uint64_t>(frame) * 33);
             digests.push_back(worldDigest());
-            digests.push_back(frameDigest());
+            digests.push_back(frameHash());
         }
     }
     const std::vector<std::uint64_t> recorded = {

@@ -6,36 +6,11 @@
 
 #include "canvas_fixture.h"
 #include "commands.h"
+#include "digest.h"
 #include "paint.h"
+#include "scripted_desktop.h"
 
 namespace {
-
-std::vector<WindowInfo> desktop;
-
-void serveDesktop(std::vector<WindowInfo>& windows)
-{
-    windows = desktop;
-}
-
-WindowInfo window(WindowId id, Rect rect, bool taskbar = false)
-{
-    WindowInfo w;
-    w.id = id;
-    w.taskbar = taskbar;
-    w.rect = rect;
-    return w;
-}
-
-// FNV-1a over whole words: a frame's fingerprint, cheap enough for thousands of frames.
-std::uint64_t hash(const std::uint32_t* words, std::size_t count)
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < count; ++i) {
-        h ^= words[i];
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
 
 // The screen of a host that copies only the rectangles it is given. A new size starts as
 // junk, so a canvas that is not presented whole shows.
@@ -73,29 +48,27 @@ protected:
         CanvasTest::TearDown();
     }
 
-    std::uint64_t canvasHash() const { return hash(pixels, static_cast<std::size_t>(width) * height); }
-
     // Windows move, resize, close and open; ploughs crash, snowmen come and go, Santa
     // flies, the snow is cleared and the screen changes size once.
     void direct(int frame)
     {
         if (frame == 0) {
-            desktop = {window(4, {280, 230, 560, 360}), window(3, {40, 110, 380, 300}),
-                       window(2, {340, 70, 630, 260}), window(1, {0, 370, 640, 400}, true)};
+            scriptedDesktop = {makeWindow(4, {280, 230, 560, 360}), makeWindow(3, {40, 110, 380, 300}),
+                               makeWindow(2, {340, 70, 630, 260}), makeWindow(1, {0, 370, 640, 400}, true)};
             setLevel(3);
         }
         if (frame >= 400 && frame < 460)
-            desktop[0].rect.left += 2, desktop[0].rect.right += 2;
+            scriptedDesktop[0].rect.left += 2, scriptedDesktop[0].rect.right += 2;
         if (frame == 500 || frame == 1500)
             sendSnowploughs();
         if (frame == 700)
             sendSanta();
         if (frame >= 900 && frame < 930)
-            desktop[2].rect.right -= 3;
+            scriptedDesktop[2].rect.right -= 3;
         if (frame == 1000)
-            desktop.erase(desktop.begin() + 1);
+            scriptedDesktop.erase(scriptedDesktop.begin() + 1);
         if (frame == 1100)
-            desktop.insert(desktop.begin(), window(5, {100, 30, 400, 200}));
+            scriptedDesktop.insert(scriptedDesktop.begin(), makeWindow(5, {100, 30, 400, 200}));
         if (frame == 1300)
             toggleWind();
         if (frame == 1700)
@@ -111,7 +84,7 @@ protected:
         resetWorld();
         randomEngine.seed(1234);
         layOut(640, 400);
-        windowSource = serveDesktop;
+        windowSource = serveScriptedDesktop;
         screenCopy.clear();
         outOfBounds = false;
         present = presentChanges;
@@ -123,7 +96,7 @@ protected:
             if (fullClearEveryFrame)
                 forgetFrame();
             paint(static_cast<std::uint64_t>(frame) * 33);
-            hashes.push_back(canvasHash());
+            hashes.push_back(canvasFingerprint());
             unlikeTheCanvas += !std::equal(screenCopy.begin(), screenCopy.end(), pixels);
         }
         return hashes;

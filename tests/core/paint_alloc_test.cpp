@@ -4,6 +4,7 @@
 
 #include "canvas_fixture.h"
 #include "paint.h"
+#include "scripted_desktop.h"
 
 namespace {
 long allocations = 0;
@@ -58,31 +59,19 @@ TEST_F(PaintAllocation, BusyFrameAllocatesNothing)
     EXPECT_GT(written(), 3000);
 }
 
-std::vector<WindowInfo> desktop;
-
-void serveDesktop(std::vector<WindowInfo>& windows)
-{
-    windows = desktop;
-}
-
 // Many frames of a living world: the simulation may allocate, painting never does.
 TEST_F(PaintAllocation, ManyChangingFramesAllocateNothingWhilePainting)
 {
-    desktop.assign(3, WindowInfo{});
-    desktop[0].rect = {20, 60, 200, 150};
-    desktop[1].rect = {120, 30, 230, 120};
-    desktop[2].taskbar = true;
-    desktop[2].rect = {0, 140, 240, 160};
-    for (int i = 0; i < 3; ++i)
-        desktop[static_cast<std::size_t>(i)].id = static_cast<WindowId>(i + 1);
-    windowSource = serveDesktop;
+    scriptedDesktop = {makeWindow(1, {20, 60, 200, 150}), makeWindow(2, {120, 30, 230, 120}),
+                       makeWindow(3, {0, 140, 240, 160}, true)};
+    windowSource = serveScriptedDesktop;
     randomEngine.seed(77);
     santaVisible = true;
     santaX = -100;
     long painting = 0;
     for (int frame = 0; frame < 3000; ++frame) {
         if (frame % 600 == 300)
-            desktop[0].rect.left += 9;  // the ledge is rebuilt, its snow falls
+            scriptedDesktop[0].rect.left += 9;  // the ledge is rebuilt, its snow falls
         advance(1 / 30.f);
         long before = allocations;
         paint(static_cast<unsigned long long>(frame) * 33);

@@ -87,7 +87,7 @@ TEST_F(ScanTest, WhatHidesAnEdgeAndWhatDoesNot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetWorld();
-        testDesktop().clear();
+        scriptedDesktop.clear();
         c.front(window(1, 200, c.frontTop, 200 + c.frontWidth, c.frontBottom));
         window(2, 100, 100, 800, 600);
         scan();
@@ -122,7 +122,7 @@ TEST_F(ScanTest, WhichWindowsGiveLedges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetWorld();
-        testDesktop().clear();
+        scriptedDesktop.clear();
         window(1, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
         scan();
         EXPECT_EQ(ledges.size(), c.gives ? 1u : 0u);
@@ -169,7 +169,7 @@ TEST_F(ScanTest, ColumnsOfShortLedges)
     EXPECT_EQ(ledges[0].snow.size(), 6u);  // 42 pixels: six columns of 7
 
     resetWorld();
-    testDesktop().clear();
+    scriptedDesktop.clear();
     window(3, 100, 50, 114, 400);      // 14 wide: filtered, hides nothing
     window(4, 150, 50, 1600, 400);     // hides [150, ...) of the one behind
     window(5, 121, 100, 1200, 500);    // visible [121, 150): 29 pixels
@@ -188,8 +188,8 @@ TEST_F(ScanTest, KeptLedgesKeepEverything)
     ledges[1].snow[0] = 4;
     bool kind = ledges[1].actor.shoveller;
 
-    testDesktop()[0].rect.bottom = 700;  // resized at the bottom only: kept
-    testDesktop().erase(testDesktop().begin() + 1);
+    scriptedDesktop[0].rect.bottom = 700;  // resized at the bottom only: kept
+    scriptedDesktop.erase(scriptedDesktop.begin() + 1);
     window(3, 0, 400, 60, 500);          // a new window in front of nothing
     window(2, 900, 100, 1300, 600);      // same place, now third in the list
     scan();
@@ -209,7 +209,7 @@ TEST_F(ScanTest, MovedWindowSpillsItsSnow)
     scan();
     for (std::size_t i = 0; i < 10; ++i)
         ledges[0].snow[i] = i % 2 ? 1.5f : 2.0f;  // 1.5 gives nothing
-    testDesktop()[0].rect = {110, 100, 810, 600};
+    scriptedDesktop[0].rect = {110, 100, 810, 600};
     scan();
     ASSERT_EQ(ledges.size(), 1u);
     EXPECT_EQ(ledges[0].left, 110);
@@ -233,7 +233,7 @@ TEST_F(ScanTest, VanishedSnowStopsAtTheFlakeCap)
     for (std::size_t i = 0; i < 10; ++i)
         ledges[0].snow[i] = 9;
     flakes.assign(849, Flake{0, 0, 0, 0, 1});
-    testDesktop().clear();
+    scriptedDesktop.clear();
     scan();
     EXPECT_EQ(flakes.size(), 850u);
     EXPECT_TRUE(ledges.empty());

@@ -24,7 +24,7 @@ TEST_F(SceneTest, TwoMinutesOfABusyDesktop)
     for (int frame = 0; frame < 120 * 30; ++frame) {
         // Every few seconds a window moves, another is resized at the bottom, one closes
         // and comes back.
-        auto& desktop = testDesktop();
+        auto& desktop = scriptedDesktop;
         if (frame % 150 == 75)
             desktop[static_cast<std::size_t>(frame / 150 % 12)].rect.left += 30;
         if (frame % 150 == 100)

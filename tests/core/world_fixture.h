@@ -7,13 +7,8 @@
 
 #include "canvas.h"
 #include "hosting.h"
+#include "scripted_desktop.h"
 #include "world.h"
-
-inline std::vector<WindowInfo>& testDesktop()
-{
-    static std::vector<WindowInfo> windows;
-    return windows;
-}
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -21,8 +16,8 @@ protected:
     {
         resetWorld();
         randomEngine.seed(12345);
-        testDesktop().clear();
-        windowSource = [](std::vector<WindowInfo>& windows) { windows = testDesktop(); };
+        scriptedDesktop.clear();
+        windowSource = serveScriptedDesktop;
         screen(1600, 900);
     }
 
@@ -40,13 +35,8 @@ protected:
     WindowInfo& window(WindowId id, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        bool taskbar = false)
     {
-        WindowInfo w;
-        w.id = id;
-        w.taskbar = taskbar;
-        w.rect = {left, top, right, bottom};
-        w.monitorTop = originY;
-        testDesktop().push_back(w);
-        return testDesktop().back();
+        scriptedDesktop.push_back(makeWindow(id, {left, top, right, bottom}, taskbar));
+        return scriptedDesktop.back();
     }
 
     // One scan of the desktop as it stands, as the first phase of a step runs it.

@@ -18,16 +18,10 @@
 #include "hosting.h"
 #include "invariants.h"
 #include "paint.h"
+#include "scripted_desktop.h"
 #include "world.h"
 
 namespace {
-
-std::vector<WindowInfo> desktop;
-
-void serveDesktop(std::vector<WindowInfo>& windows)
-{
-    windows = desktop;
-}
 
 // Mostly modest screens, sometimes extreme origins; the painted area stays small enough for
 // thousands of runs.
@@ -91,36 +85,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     resetWorld();
     randomEngine.seed(input.ConsumeIntegral<std::uint32_t>());
-    windowSource = serveDesktop;
-    desktop.clear();
+    windowSource = serveScriptedDesktop;
+    scriptedDesktop.clear();
     changeScreen(input);
 
     std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, 60);
     for (std::size_t i = 0; i < count && input.remaining_bytes() > 0; ++i)
-        desktop.push_back(randomWindow(input));
+        scriptedDesktop.push_back(randomWindow(input));
     // Copies of the list, shifted, make desktops of thousands of windows.
     int copies = input.ConsumeIntegralInRange(0, 50);
-    std::size_t original = desktop.size();
+    std::size_t original = scriptedDesktop.size();
     for (int c = 1; c <= copies; ++c)
         for (std::size_t i = 0; i < original; ++i) {
-            WindowInfo w = desktop[i];
+            WindowInfo w = scriptedDesktop[i];
             w.id += static_cast<WindowId>(c) * 41;
             if (w.rect.left < std::numeric_limits<std::int32_t>::max() - 8 * c) {
                 w.rect.left += 7 * c;
                 w.rect.right = w.rect.right < std::numeric_limits<std::int32_t>::max() - 8 * c ? w.rect.right + 7 * c
                                                                                                : w.rect.right;
             }
-            desktop.push_back(w);
+            scriptedDesktop.push_back(w);
         }
 
-    int steps = input.ConsumeIntegralInRange(1, desktop.size() > 500 ? 12 : 200);
+    int steps = input.ConsumeIntegralInRange(1, scriptedDesktop.size() > 500 ? 12 : 200);
     std::uint64_t now = input.ConsumeIntegral<std::uint64_t>();
     int quietLeft = 2;  // so that one input stays within seconds
     for (int s = 1; s <= steps; ++s) {
         switch (input.ConsumeIntegralInRange(0, 15)) {
-        case 0: if (!desktop.empty()) desktop.erase(desktop.begin() + static_cast<std::ptrdiff_t>(input.ConsumeIntegralInRange<std::size_t>(0, desktop.size() - 1))); break;
-        case 1: if (desktop.size() < 4000) desktop.insert(desktop.begin(), randomWindow(input)); break;
-        case 2: if (!desktop.empty()) desktop[input.ConsumeIntegralInRange<std::size_t>(0, desktop.size() - 1)].rect.top = coordinate(input, originY, height); break;
+        case 0: if (!scriptedDesktop.empty()) scriptedDesktop.erase(scriptedDesktop.begin() + static_cast<std::ptrdiff_t>(input.ConsumeIntegralInRange<std::size_t>(0, scriptedDesktop.size() - 1))); break;
+        case 1: if (scriptedDesktop.size() < 4000) scriptedDesktop.insert(scriptedDesktop.begin(), randomWindow(input)); break;
+        case 2: if (!scriptedDesktop.empty()) scriptedDesktop[input.ConsumeIntegralInRange<std::size_t>(0, scriptedDesktop.size() - 1)].rect.top = coordinate(input, originY, height); break;
         case 3: changeScreen(input); break;
         case 4: sendSnowploughs(); break;
         case 5: sendSanta(); break;
@@ -131,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // Anything from a tiny frame to the clamp's longest, and past it now and then; or
         // half a minute of a quiet desktop, for what only builds up slowly.
-        bool quiet = input.ConsumeIntegralInRange(0, 7) == 0 && desktop.size() <= 200 && quietLeft-- > 0;
+        bool quiet = input.ConsumeIntegralInRange(0, 7) == 0 && scriptedDesktop.size() <= 200 && quietLeft-- > 0;
         float dt = input.ConsumeBool() ? input.ConsumeFloatingPointInRange(0.001f, 0.09f)
                                        : input.ConsumeFloatingPointInRange(0.0001f, 1.0f);
         for (int q = quiet ? 900 : 1; q > 0; --q) {

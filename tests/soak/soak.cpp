@@ -19,9 +19,11 @@
 
 #include "canvas.h"
 #include "commands.h"
+#include "digest.h"
 #include "hosting.h"
 #include "invariants.h"
 #include "paint.h"
+#include "scripted_desktop.h"
 #include "tick.h"
 #include "world.h"
 
@@ -49,7 +51,7 @@ const Screen screens[] = {
 
 // The scripted desktop, front to back, and the generator that churns it.
 struct Desktop {
-    std::vector<WindowInfo> windows;
+    std::vector<WindowInfo>& windows = scriptedDesktop;
     std::mt19937 random;
     WindowId nextId = 1;
     Screen screen{};
@@ -157,11 +159,6 @@ struct Desktop {
 
 Desktop desktop;
 
-void serveDesktop(std::vector<WindowInfo>& windows)
-{
-    windows = desktop.windows;
-}
-
 // The program's canvas rebuild: a new screen empties the world, no screen keeps it.
 void changeScreen(const Screen& s)
 {
@@ -205,24 +202,10 @@ Memory memory()
     return m;
 }
 
-// FNV-1a over the whole world, to tell two runs of one seed apart.
-struct Hash {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    template <typename T>
-    void add(const T& v)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &v, sizeof(T));
-        for (unsigned char b : bytes) {
-            h ^= b;
-            h *= 0x100000001b3ull;
-        }
-    }
-};
-
+// A digest of the whole world, to tell two runs of one seed apart.
 std::uint64_t worldHash()
 {
-    Hash hash;
+    Digest hash;
     for (const Flake& f : flakes) {
         hash.add(f.x), hash.add(f.y), hash.add(f.vx), hash.add(f.vy), hash.add(f.size);
     }
@@ -241,9 +224,11 @@ std::uint64_t run(std::uint32_t seed, std::int64_t steps)
 {
     resetWorld();
     randomEngine.seed(seed);
-    desktop = Desktop{};
+    scriptedDesktop.clear();
+    desktop.nextId = 1;
+    desktop.screen = {};
     desktop.random.seed(seed ^ 0x5eedu);
-    windowSource = serveDesktop;
+    windowSource = serveScriptedDesktop;
     changeScreen(screens[0]);
     for (int i = 0; i < 20; ++i)
         desktop.windows.push_back(desktop.randomWindow());

@@ -3,11 +3,13 @@
 # ends, however it ends.
 #
 # From ctest: WINE_TEMPLATE, WINTEST_EXE, TARNWELL_EXE, TEST_OUTPUT (a directory kept for
-# screenshots and logs); SETUP_EXE when the setup program is built.
+# screenshots and logs), OVERLAY_CLASS (the overlay's window class, from
+# overlay/window_class.h); SETUP_EXE when the setup program is built.
 # Set before sourcing: HARNESS_COMPOSITOR=1 for picom, HARNESS_SCREEN=WIDTHxHEIGHT
 # (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 150).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/prefix.sh"
+overlayClass=${OVERLAY_CLASS:?OVERLAY_CLASS is not set: run the test through ctest}
 
 harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-wine.XXXXXX")
 harness_pids=()   # watchdog, display, window manager, compositor: killed in reverse order

@@ -14,6 +14,7 @@
 #include "hosting.h"
 #include "paint.h"
 #include "png.h"
+#include "scripted_desktop.h"
 #include "world.h"
 
 namespace {
@@ -27,25 +28,9 @@ constexpr int frameCount = 62 * framesPerSecond;
 constexpr int previewEvery = 6;
 constexpr const char* previewSize = "640x360";
 
-std::vector<WindowInfo> desktop;
-
-void serveDesktop(std::vector<WindowInfo>& windows)
-{
-    windows = desktop;
-}
-
-WindowInfo window(WindowId id, Rect rect, bool taskbar = false)
-{
-    WindowInfo w;
-    w.id = id;
-    w.taskbar = taskbar;
-    w.rect = rect;
-    return w;
-}
-
 WindowInfo* find(WindowId id)
 {
-    for (WindowInfo& w : desktop)
+    for (WindowInfo& w : scriptedDesktop)
         if (w.id == id)
             return &w;
     return nullptr;
@@ -53,9 +38,9 @@ WindowInfo* find(WindowId id)
 
 void close(WindowId id)
 {
-    for (auto it = desktop.begin(); it != desktop.end(); ++it)
+    for (auto it = scriptedDesktop.begin(); it != scriptedDesktop.end(); ++it)
         if (it->id == id) {
-            desktop.erase(it);
+            scriptedDesktop.erase(it);
             return;
         }
 }
@@ -69,12 +54,12 @@ void directScene(int frame)
     auto during = [&](double from, double to) { return t >= from && t < to; };
 
     if (frame == 0) {
-        desktop = {
-            window(13, {1180, 560, 1520, 820}),  // a viewer
-            window(12, {380, 430, 1080, 800}),   // an editor
-            window(11, {820, 110, 1480, 620}),   // a browser
-            window(10, {110, 200, 700, 560}),    // notes
-            window(1, {0, 860, 1600, 900}, true),
+        scriptedDesktop = {
+            makeWindow(13, {1180, 560, 1520, 820}),  // a viewer
+            makeWindow(12, {380, 430, 1080, 800}),   // an editor
+            makeWindow(11, {820, 110, 1480, 620}),   // a browser
+            makeWindow(10, {110, 200, 700, 560}),    // notes
+            makeWindow(1, {0, 860, 1600, 900}, true),
         };
         setLevel(3);
     }
@@ -94,7 +79,7 @@ void directScene(int frame)
     if (at(36))
         close(13);
     if (at(40))
-        desktop.insert(desktop.begin(), window(14, {200, 90, 640, 380}));
+        scriptedDesktop.insert(scriptedDesktop.begin(), makeWindow(14, {200, 90, 640, 380}));
     if (at(42))
         setLevel(2);
     if (at(48))
@@ -154,8 +139,8 @@ int runDemo(const std::string& dirName)
     // A fixed seed, so every run of the demo shows the same snow.
     randomEngine.seed(20261220);
     resetWorld();
-    desktop.clear();
-    windowSource = serveDesktop;
+    scriptedDesktop.clear();
+    windowSource = serveScriptedDesktop;
     setScreenLayout(0, 0, screenWidth, screenHeight, plainCanvas);
 
     const float dt = 1 / 30.f;
@@ -165,7 +150,7 @@ int runDemo(const std::string& dirName)
         std::uint64_t now = static_cast<std::uint64_t>(frame) * 1000 / framesPerSecond;
         paint(now);
         std::string path = (dir / frameName(frame)).string();
-        if (!writePng(path, desktop, true)) {
+        if (!writePng(path, scriptedDesktop, true)) {
             std::cerr << "tarnwell-sim: cannot write \"" << path << "\"\n";
             return 1;
         }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "canvas.h"
 #include "world.h"
 
 namespace {
@@ -99,20 +98,4 @@ void dumpWorld(std::ostream& out)
         putFloats(out, ledge.snow.data(), ledge.snow.size(), ',');
         out << '\n';
     }
-}
-
-std::uint64_t frameHash()
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    if (!pixels)
-        return h;
-    std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t word = pixels[i];
-        for (int shift = 0; shift < 32; shift += 8) {
-            h ^= (word >> shift) & 0xFF;
-            h *= 0x100000001b3ull;
-        }
-    }
-    return h;
 }

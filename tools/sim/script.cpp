@@ -10,22 +10,17 @@
 
 #include "canvas.h"
 #include "commands.h"
+#include "digest.h"
 #include "dump.h"
 #include "hosting.h"
 #include "paint.h"
 #include "png.h"
+#include "scripted_desktop.h"
 #include "world.h"
 
 namespace {
 
-// The scripted desktop, front to back, as the scan will read it.
-std::vector<WindowInfo> desktop;
 bool backdrop = false;
-
-void serveDesktop(std::vector<WindowInfo>& windows)
-{
-    windows = desktop;
-}
 
 // Scripts name a window's class; the two taskbar classes mark the taskbars.
 bool taskbarClass(const std::string& name)
@@ -160,7 +155,7 @@ bool addWindow(Line& line)
     for (std::size_t i = 7; i < line.size(); ++i)
         if (!flag(line, line[i], window))
             return false;
-    desktop.push_back(std::move(window));
+    scriptedDesktop.push_back(std::move(window));
     return true;
 }
 
@@ -205,7 +200,7 @@ bool paintCommand(Line& line, std::ostream& out)
     char text[40];
     std::snprintf(text, sizeof text, "frame %016llx\n", static_cast<unsigned long long>(frameHash()));
     out << text;
-    if (line.size() == 3 && !writePng(line[2], desktop, backdrop))
+    if (line.size() == 3 && !writePng(line[2], scriptedDesktop, backdrop))
         return line.fail("could not write \"" + line[2] + "\"");
     return true;
 }
@@ -250,7 +245,7 @@ bool run(Line& line, std::ostream& out)
     if (c == "screen")
         return screen(line);
     if (c == "desktop")
-        return bare(line, [] { desktop.clear(); });
+        return bare(line, [] { scriptedDesktop.clear(); });
     if (c == "window")
         return addWindow(line);
     if (c == "step")
@@ -307,9 +302,9 @@ int runScript(std::istream& script, std::ostream& out, std::ostream& errors)
     // Every run starts from the world of a fresh process: no canvas, an empty desktop.
     resetWorld();
     setScreenLayout(0, 0, 0, 0, plainCanvas);
-    desktop.clear();
+    scriptedDesktop.clear();
     backdrop = false;
-    windowSource = serveDesktop;
+    windowSource = serveScriptedDesktop;
     std::string text;
     for (long number = 1; std::getline(script, text); ++number) {
         if (!text.empty() && text.back() == '\r')

@@ -20,7 +20,7 @@ sleep 0.5
 [ "$(wintest foreground)" = "$front Notepad" ] || fail "the front notepad is not in the foreground"
 
 start snow "$TARNWELL_EXE"
-wintest wait-window 20000 Tarnwell.Windows.Overlay || fail "the overlay window did not appear"
+wintest wait-window 20000 "$overlayClass" || fail "the overlay window did not appear"
 sleep 10
 shot="$TEST_OUTPUT/snow-on-two.png"
 screenshot "$shot"

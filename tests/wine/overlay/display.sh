@@ -2,7 +2,6 @@
 # at once, and keeps snowing.
 source "$(dirname "$0")/../harness.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
 overlay_rect() { wintest info "$overlayClass" | sed -n 's/^rect=//p'; }
 covers() { [ "$(overlay_rect)" = "$1" ]; }
 

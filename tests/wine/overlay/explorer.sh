@@ -1,7 +1,6 @@
 # When Explorer comes back ("TaskbarCreated"), the overlay puts its tray icon back.
 source "$(dirname "$0")/../harness.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
 tray=__winex11_standalone_tray  # Wine's own window holding the icons when there is no taskbar
 icon_shown() { wintest children "$tray" | grep -q '__winex11_tray_icon 1'; }
 icon_gone() { ! icon_shown; }

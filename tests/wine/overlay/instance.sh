@@ -14,7 +14,7 @@ for case in "mutex 0" "event 1"; do
     start overlay "$TARNWELL_EXE"
     finished "$overlay" 10 || fail "with the name held as $kind the program kept running"
     [ "$exit_code" = "$expected" ] || fail "with the name held as $kind the exit code was $exit_code, not $expected"
-    [ -z "$(wintest find Tarnwell.Windows.Overlay)" ] || fail "a window was left after the start with $kind"
+    [ -z "$(wintest find "$overlayClass")" ] || fail "a window was left after the start with $kind"
     log "the name held as $kind: exit code $exit_code"
     finished "$holder" 15 || fail "the $kind was held too long"
 done

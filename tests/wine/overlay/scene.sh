@@ -1,8 +1,6 @@
 # Sourced after harness.sh: notepad at a known place, with the overlay snowing over it.
 source "$(dirname "${BASH_SOURCE[0]}")/pixels.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
-
 # notepad_at "LEFT TOP RIGHT BOTTOM": notepad's window rectangle is that.
 notepad_at() { [ "$(wintest info Notepad | sed -n 's/^rect=//p')" = "$1" ]; }
 

@@ -2,7 +2,6 @@
 # virtual screen; WM_CLOSE from another process ends it with 0 and takes the tray icon away.
 source "$(dirname "$0")/../harness.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
 tray=__winex11_standalone_tray  # Wine's own window holding the icons when there is no taskbar
 
 start first "$TARNWELL_EXE"

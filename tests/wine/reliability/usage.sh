@@ -1,6 +1,5 @@
 # Sourced after harness.sh: the overlay's GDI objects and memory, and the check that they
 # stayed where they were.
-overlayClass=Tarnwell.Windows.Overlay
 
 # measure: the overlay's `wintest usage` line into usage_now; figure FIELD LINE: one of its
 # numbers (gdi, private, workingset, virtual).

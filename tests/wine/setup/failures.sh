@@ -16,7 +16,7 @@ expect_calls nofolders MessageBoxW -- "$(error_box 'Could not locate your Window
 mv "$local_dir.away" "$local_dir"
 
 install first
-wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+wintest close 10000 "$overlayClass" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
 printf 'the previous program' >"$program_file"
 new_file="$program_file.new"
 copy_failed=$(error_box 'Could not copy the app files.')
@@ -77,5 +77,5 @@ expect_calls norun MessageBoxW ShellExecuteW -- "$install_question" \
     "$(error_box 'Tarnwell was installed, but Windows could not enable startup.')"
 ! value "$run_key" Tarnwell >/dev/null || fail "a Run value was written"
 wintest link "$link" >/dev/null || fail "no shortcut"
-[ -z "$(wintest find "$overlay_class")" ] || fail "the overlay was started"
+[ -z "$(wintest find "$overlayClass")" ] || fail "the overlay was started"
 log "passed"

@@ -41,8 +41,8 @@ expect_installed
 [ "$(stat -c %i "$program_file")" != "$first_program" ] || fail "Tarnwell.exe was not replaced"
 
 log "an overlay that ignores WM_CLOSE stops the install, and nothing changes"
-wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
-keep "$harness_dir/stubborn.log" wine "$WINTEST_EXE" stubborn 60000 "$overlay_class"
+wintest close 10000 "$overlayClass" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+keep "$harness_dir/stubborn.log" wine "$WINTEST_EXE" stubborn 60000 "$overlayClass"
 poll 20 grep -q ready "$harness_dir/stubborn.log" || fail "the stubborn window did not start"
 disk_before=$(disk_state)
 registry_before=$(registry_state)
@@ -54,11 +54,11 @@ expect_calls stubborn MessageBoxW RegSetValueExW RegSetKeyValueW ShellExecuteW -
     "$install_question" "$(error_box 'Quit Tarnwell from the tray, then run Setup again.')"
 [ "$(disk_state)" = "$disk_before" ] || fail "the stopped install changed the files"
 [ "$(registry_state)" = "$registry_before" ] || fail "the stopped install changed the registry"
-wintest post "$overlay_class" 0x12 >/dev/null || fail "the stubborn window is gone early"
-wintest wait-gone 10000 "$overlay_class" >/dev/null || fail "the stubborn window did not end"
+wintest post "$overlayClass" 0x12 >/dev/null || fail "the stubborn window is gone early"
+wintest wait-gone 10000 "$overlayClass" >/dev/null || fail "the stubborn window did not end"
 
 log "an overlay that takes 1.5 s to quit is waited for"
-keep "$harness_dir/slow.log" wine "$WINTEST_EXE" stubborn 60000 "$overlay_class" 1500
+keep "$harness_dir/slow.log" wine "$WINTEST_EXE" stubborn 60000 "$overlayClass" 1500
 poll 20 grep -q ready "$harness_dir/slow.log" || fail "the slow window did not start"
 slow_overlay=$(overlay_pid)
 install slow

@@ -4,7 +4,6 @@
 setup_tests=$(dirname "${BASH_SOURCE[0]}")
 [ -n "${SETUP_EXE:-}" ] || fail "SETUP_EXE is not set: the setup program was not built"
 
-overlay_class=Tarnwell.Windows.Overlay
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 entry_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnwell'
 
@@ -105,11 +104,11 @@ value() {
     printf '%s\n' "$out" | sed -n "s/^    $2    REG_[A-Z_]*    //p"
 }
 
-overlay_pid() { wintest info "$overlay_class" 2>/dev/null | sed -n 's/^pid=//p'; }
+overlay_pid() { wintest info "$overlayClass" 2>/dev/null | sed -n 's/^pid=//p'; }
 
 # Polls for the overlay window; its pid goes into running_overlay.
 expect_overlay() {
-    wintest wait-window 20000 "$overlay_class" >/dev/null || fail "the overlay program is not running"
+    wintest wait-window 20000 "$overlayClass" >/dev/null || fail "the overlay program is not running"
     running_overlay=$(overlay_pid)
 }
 
@@ -155,7 +154,7 @@ expect_nothing() {
     [ ! -e "$link_file" ] || fail "the shortcut is still there"
     ! wine reg query "$entry_key" </dev/null >/dev/null 2>&1 || fail "the Uninstall entry is still there"
     ! value "$run_key" Tarnwell >/dev/null || fail "the Run value is still there"
-    [ -z "$(wintest find "$overlay_class" 2>/dev/null)" ] || fail "an overlay program still runs"
+    [ -z "$(wintest find "$overlayClass" 2>/dev/null)" ] || fail "an overlay program still runs"
 }
 
 # The message boxes of an install: no owner; the question with Yes and No

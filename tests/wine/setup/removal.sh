@@ -45,7 +45,7 @@ wintest post Wintest.StandIn 0x12 >/dev/null || fail "the stand-in is gone early
 
 log "pieces already gone: still a success"
 install missing
-wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+wintest close 10000 "$overlayClass" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
 wine reg delete "$run_key" /v Tarnwell /f </dev/null >/dev/null
 rm "$program_file" "$link_file"
 SETUP=$copy run_setup missing --remove 0
@@ -64,16 +64,16 @@ stopped() {
 
 log "an overlay that will not quit stops the removal before anything is removed"
 install stubborn
-wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
-keep "$harness_dir/stubborn.log" wine "$WINTEST_EXE" stubborn 60000 "$overlay_class"
+wintest close 10000 "$overlayClass" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+keep "$harness_dir/stubborn.log" wine "$WINTEST_EXE" stubborn 60000 "$overlayClass"
 poll 20 grep -q ready "$harness_dir/stubborn.log" || fail "the stubborn window did not start"
 disk_before=$(disk_state)
 registry_before=$(registry_state)
 stopped stubborn 'Quit Tarnwell from the tray, then try uninstalling again.'
 [ "$(disk_state)" = "$disk_before" ] && [ -e "$link_file" ] || fail "files were removed"
 [ "$(registry_state)" = "$registry_before" ] || fail "the registry was changed"
-wintest post "$overlay_class" 0x12 >/dev/null || fail "the stubborn window is gone early"
-wintest wait-gone 10000 "$overlay_class" >/dev/null || fail "the stubborn window did not end"
+wintest post "$overlayClass" 0x12 >/dev/null || fail "the stubborn window is gone early"
+wintest wait-gone 10000 "$overlayClass" >/dev/null || fail "the stubborn window did not end"
 
 log "a Run value that may not be deleted stops the removal before the files"
 wintest key-access "${run_key#HKCU\\}" deny || fail "cannot deny the Run key"
@@ -84,7 +84,7 @@ wintest key-access "${run_key#HKCU\\}" allow || fail "cannot allow the Run key a
 
 log "a file in use stops the removal; running it again finishes"
 install held
-wintest close 10000 "$overlay_class" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
+wintest close 10000 "$overlayClass" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
 keep "$harness_dir/holder.log" wine "$WINTEST_EXE" hold-file 60000 "$program"
 poll 20 grep -q ready "$harness_dir/holder.log" || fail "could not hold Tarnwell.exe"
 uninstall held

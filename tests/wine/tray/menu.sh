@@ -3,7 +3,6 @@
 # and the process.
 source "$(dirname "$0")/../harness.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
 trayMessage=0x8001
 runKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 

@@ -5,7 +5,6 @@
 # (SITE_SCRIPT) writes it for a higher build than this one (BUILD_NUMBER).
 source "$(dirname "$0")/../harness.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
 updateItem=10  # Check for Updates..., counted in Down presses
 settingsKey='HKCU\Software\Tarnwell'
 newer="A Tarnwell update is available. Open the download page?"
