@@ -1,40 +1,63 @@
 #!/usr/bin/env bash
-# Golden scenes: each golden/NAME.tarn must print exactly golden/NAME.out. When a scene
-# differs, this names it, shows the first differences and paints the first frame that
-# differs (over the scripted desktop) into OUT/NAME_actual.png.
-# Usage: golden.sh TARNWELL_SIM GOLDEN_DIR OUT_DIR
+# Golden scenes: each golden/NAME.tarn must print exactly golden/NAME.out, and the K-th frame
+# it paints must look exactly like golden/NAME-K.png. A scene that differs is named with its
+# first differing lines, and each frame that looks different is written beside the others as
+# OUT/NAME-K_actual.png, with OUT/NAME-K_diff.png marking the changed pixels in red.
+# Usage: golden.sh TARNWELL_SIM GOLDEN_DIR OUT_DIR [--record]
+#   --record rewrites the expected .out and .png files of every scene from this build.
 set -uo pipefail
 sim=$(realpath "$1")
-golden=$2
+golden=$(realpath "$2")
 out=$3
+record=${4:-}
 mkdir -p "$out"
+out=$(realpath "$out")
 
 failed=0
 for scene in "$golden"/*.tarn; do
   name=$(basename "$scene" .tarn)
-  expected="$golden/$name.out"
-  actual="$out/$name.out"
-  timeout 120 "$sim" "$scene" >"$actual" 2>"$out/$name.err"
+  rm -f "$out/$name"-*.png
+  # Every paint also writes its frame, by a relative name so the fields stay blank-free.
+  (cd "$out" && awk -v name="$name" '$1 == "paint" && NF == 2 { print $1, $2, name "-" ++k ".png"; next } { print }' \
+      "$scene" | timeout 120 "$sim" - >"$out/$name.out" 2>"$out/$name.err")
   code=$?
-  if [ "$code" -eq 0 ] && cmp -s "$expected" "$actual"; then
-    echo "ok: $name"
+  frames=$(grep -c '^paint' "$scene")
+
+  if [ "$record" = --record ]; then
+    [ "$code" -eq 0 ] || { echo "FAILED: golden scene $name does not run (exit $code)"; cat "$out/$name.err"; exit 1; }
+    cp "$out/$name.out" "$golden/$name.out"
+    rm -f "$golden/$name"-*.png
+    for ((k = 1; k <= frames; k++)); do cp "$out/$name-$k.png" "$golden/$name-$k.png"; done
+    echo "recorded: $name ($frames frames)"
     continue
   fi
-  failed=1
-  echo "FAILED: golden scene $name (exit $code)"
-  cat "$out/$name.err"
-  diff "$expected" "$actual" | head -n 20
 
-  # The paint whose frame line is the first to differ, or the last one before the first
-  # differing line.
-  line=$(cmp "$expected" "$actual" 2>&1 | grep -o 'line [0-9]*' | grep -o '[0-9]*' | head -n 1)
-  frame=$(head -n "${line:-999999}" "$actual" | grep -c '^frame ')
-  [ "$frame" -gt 0 ] || frame=1
-  # Paint into the output folder by a relative name, so the script's fields stay blank-free.
-  (cd "$out" && awk -v k="$frame" -v png="${name}_actual.png" '
-      BEGIN { print "backdrop on" }
-      $1 == "paint" { if (++n == k) { print $1, $2, png; next } }
-      { print }' "$scene" | timeout 120 "$sim" - >/dev/null) &&
-    echo "wrote $out/${name}_actual.png (frame $frame of the scene)"
+  bad=0
+  if [ "$code" -ne 0 ] || ! cmp -s "$golden/$name.out" "$out/$name.out"; then
+    bad=1
+    echo "FAILED: golden scene $name (exit $code)"
+    cat "$out/$name.err"
+    diff "$golden/$name.out" "$out/$name.out" | head -n 20
+  fi
+  for ((k = 1; k <= frames; k++)); do
+    expected=$golden/$name-$k.png actual=$out/$name-$k.png
+    if [ ! -f "$expected" ]; then
+      echo "FAILED: golden scene $name has no $name-$k.png (golden.sh ... --record makes it)"
+      bad=1
+      continue
+    fi
+    [ -f "$actual" ] || { echo "FAILED: golden scene $name did not paint frame $k"; bad=1; continue; }
+    # The count of differing pixels; 0 when the two look the same.
+    pixels=$(compare -metric AE "$expected" "$actual" "$out/$name-${k}_diff.png" 2>&1)
+    if [ "$pixels" = 0 ]; then
+      rm -f "$out/$name-${k}_diff.png"
+      continue
+    fi
+    bad=1
+    mv "$actual" "$out/$name-${k}_actual.png"
+    echo "FAILED: golden scene $name, frame $k: $pixels pixels differ;" \
+      "see $out/$name-${k}_actual.png and $out/$name-${k}_diff.png"
+  done
+  [ "$bad" -eq 0 ] && echo "ok: $name" || failed=1
 done
 exit "$failed"

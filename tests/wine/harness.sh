@@ -95,6 +95,18 @@ timeout 20 wineserver -p30 >/dev/null 2>&1 </dev/null
 # wintest ARGUMENTS...: the test driver; its exit code is the command's.
 wintest() { wine "$WINTEST_EXE" "$@" </dev/null; }
 
+# menu_choose ID: in the overlay's open popup menu, chooses the item of that command id. Its
+# place is found in the menu as read once for the test (menuprobe is slow; the rows keep their
+# places), and reached by Down presses, which pass the separator by.
+menu_items=""
+menu_choose() {
+    wintest menu-wait 5000 || return 1
+    [ -n "$menu_items" ] || menu_items=$(wintest menu-items 5000 "$overlayClass") || return 1
+    local downs
+    downs=$(awk -v id="$1" '$1 != "separator" { n++ } $1 == id { print n; exit }' <<<"$menu_items")
+    [ -n "$downs" ] && wintest menu-choose 5000 "$downs"
+}
+
 # start NAME EXE [ARGUMENTS...]: runs a Windows program in the background; its process id
 # (of the wine launcher, whose exit code is the program's) goes into the variable NAME.
 start() {

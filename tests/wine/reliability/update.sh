@@ -8,7 +8,7 @@ HARNESS_LIMIT=280
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/usage.sh"
 
-updateItem=10  # Check for Updates..., counted in Down presses
+updateItem=8  # the command id of Check for Updates...
 couldNot="Could not check for updates."
 
 # A test CA, trusted in the prefix, and two certificates signed by it: one for localhost,
@@ -36,7 +36,7 @@ count() { cat "$site/$1" 2>/dev/null || echo 0; }
 manual_check() {
     asked=$SECONDS
     wintest post "$overlayClass" 0x8001 0 0x0205 >/dev/null || fail "could not open the tray menu"
-    wintest menu-choose 5000 $updateItem || fail "the menu did not open"
+    menu_choose $updateItem || fail "the menu did not open"
 }
 # answer_within SECONDS TEXT: a message box says TEXT within the time and is dismissed.
 answer_within() {

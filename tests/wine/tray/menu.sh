@@ -6,9 +6,9 @@ source "$(dirname "$0")/../harness.sh"
 trayMessage=0x8001
 runKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 
-# The selectable items, top to bottom: menu-choose presses Down this many times.
-pauseItem=1 lightItem=2 steadyItem=3 stormItem=4 windItem=5 ploughsItem=6 santaItem=7
-clearItem=8 startupItem=9 quitItem=11
+# The items' command ids.
+pauseItem=1 lightItem=101 stormItem=103 windItem=2 ploughsItem=3 santaItem=7 clearItem=4
+startupItem=6 quitItem=5
 
 notify() { wintest post "$overlayClass" "$trayMessage" 0 "$1" >/dev/null || fail "could not post $1"; }
 
@@ -24,7 +24,7 @@ items() {
 # choose ITEM: opens the menu and chooses the item.
 choose() {
     notify 0x0205
-    wintest menu-choose 5000 "$1" || fail "the menu did not open to choose item $1"
+    menu_choose "$1" || fail "the menu did not open to choose item $1"
     poll 5 eval '! wintest menu-wait 0' || fail "the menu stayed open after choosing item $1"
 }
 

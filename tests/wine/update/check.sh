@@ -5,7 +5,7 @@
 # (SITE_SCRIPT) writes it for a higher build than this one (BUILD_NUMBER).
 source "$(dirname "$0")/../harness.sh"
 
-updateItem=10  # Check for Updates..., counted in Down presses
+updateItem=8  # the command id of Check for Updates...
 settingsKey='HKCU\Software\Tarnwell'
 newer="A Tarnwell update is available. Open the download page?"
 upToDate="Tarnwell is up to date."
@@ -59,7 +59,7 @@ notify() { wintest post "$overlayClass" "$@" >/dev/null || fail "could not post 
 quiet_check() { notify 0x0113 2 0; }  # WM_TIMER of the daily update timer
 manual_check() {
     notify 0x8001 0 0x0205  # the tray icon's right-button release
-    wintest menu-choose 5000 $updateItem || fail "the menu did not open"
+    menu_choose $updateItem || fail "the menu did not open"
 }
 # answer TEXT CONTROLS BUTTON: the message box shows TEXT and CONTROLS, then BUTTON is pressed.
 answer() {
