@@ -81,11 +81,11 @@ bool buildBusyWorld(std::int32_t width, std::int32_t height)
     // Top the flakes up to the most the world ever holds, spread over the whole screen.
     while (flakes.size() < 1000) {
         Flake flake;
-        flake.x = draw(0, static_cast<float>(width));
-        flake.y = draw(0, static_cast<float>(height));
-        flake.vx = draw(-23, 27);
-        flake.vy = draw(45, 119);
-        flake.size = draw(1, 3);
+        flake.x = uniform(0, static_cast<float>(width));
+        flake.y = uniform(0, static_cast<float>(height));
+        flake.vx = uniform(-23, 27);
+        flake.vy = uniform(45, 119);
+        flake.size = uniform(1, 3);
         flakes.push_back(flake);
     }
     return santaVisible && !ledges.empty();

@@ -3,7 +3,7 @@
 
 #include "canvas.h"
 #include "hosting.h"
-#include "overlay.h"
+#include "overlay_window.h"
 
 HDC canvas = nullptr;
 HBITMAP bitmap = nullptr;

@@ -12,6 +12,9 @@ extern HDC canvas;  // null while there is no canvas
 extern HBITMAP bitmap;
 extern HBITMAP previousBitmap;
 
+// Rebuilds the canvas for the current virtual screen and places the window over it.
+void resize();
+
 // Selects the previous bitmap back and deletes the bitmap and the context; `canvas` must
 // be set. The globals keep their values.
 void releaseCanvas();

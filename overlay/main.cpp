@@ -5,7 +5,7 @@
 #include "canvas.h"
 #include "hosting.h"
 #include "layered_canvas.h"
-#include "overlay.h"
+#include "overlay_window.h"
 #include "pause.h"
 #include "tray.h"
 #include "update.h"
@@ -21,7 +21,7 @@ constexpr UINT framePeriod = 33;
 constexpr UINT_PTR updateTimer = 2;
 constexpr UINT updatePeriod = 24 * 60 * 60 * 1000;
 
-LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Registered during window creation, the first message this procedure sees; the shell
     // broadcasts it when Explorer (and with it the notification area) starts again.
@@ -83,7 +83,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     }
 
     WNDCLASSW windowType{};
-    windowType.lpfnWndProc = handle;
+    windowType.lpfnWndProc = windowProcedure;
     windowType.hInstance = instance;
     windowType.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     windowType.lpszClassName = overlayClass;

@@ -8,7 +8,7 @@
 
 #include "menu.h"
 #include "menu_commands.h"
-#include "overlay.h"
+#include "overlay_window.h"
 #include "pause.h"
 #include "startup.h"
 #include "update.h"

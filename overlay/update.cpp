@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "build_number.h"
-#include "overlay.h"
+#include "overlay_window.h"
 #include "update_check.h"
 
 // The web site's host (and port), a build setting.

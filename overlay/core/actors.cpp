@@ -161,7 +161,7 @@ void reachEnd(Ledge& ledge)
     if (ledge.oncoming)
         return;
     actor.direction = -actor.direction;
-    actor.wait = draw(6, 13);
+    actor.wait = uniform(6, 13);
     if (!ledge.taskbar)
         actor.shoveller = !actor.shoveller;
 }

@@ -9,11 +9,11 @@ void snowPuff(float x, float y, int count)
     for (int k = 0; k < count; ++k) {
         if (flakes.size() >= puffCap)
             return;
-        float dx = draw(-6, 6);
-        float dy = draw(-5, 5);
-        float vx = draw(-48, 48);
-        float vy = draw(55, 110);
-        float size = draw(1, 3);
+        float dx = uniform(-6, 6);
+        float dy = uniform(-5, 5);
+        float vx = uniform(-48, 48);
+        float vy = uniform(55, 110);
+        float size = uniform(1, 3);
         flakes.push_back({x + dx, y + dy, vx, vy, size});
     }
 }
@@ -26,11 +26,11 @@ void spill(const Actor& vehicle, std::int32_t surface, int x)
     for (int k = 0; k < n; ++k) {
         if (flakes.size() >= spillCap)
             return;
-        float dx = draw(-4, 4);
-        float dy = draw(0, 6);
-        float speed = draw(17, 60);
-        float vy = draw(72, 150);
-        float size = draw(1, 3);
+        float dx = uniform(-4, 4);
+        float dy = uniform(0, 6);
+        float speed = uniform(17, 60);
+        float vy = uniform(72, 150);
+        float size = uniform(1, 3);
         flakes.push_back({static_cast<float>(x) + dx, static_cast<float>(surface) + dy,
                           speed * static_cast<float>(vehicle.direction), vy, size});
     }

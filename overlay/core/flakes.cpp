@@ -55,7 +55,7 @@ void settleSnow()
         std::int32_t n = (ledge.right - ledge.left) / 46;
         std::int32_t picks = n >= 3 ? n : 2;
         for (std::int32_t k = 0; k < picks; ++k) {
-            float u = draw(0, 1);
+            float u = uniform(0, 1);
             auto x = static_cast<std::int32_t>(
                 (static_cast<float>(ledge.right) - static_cast<float>(ledge.left)) * u +
                 static_cast<float>(ledge.left));
@@ -75,10 +75,10 @@ void spawnFlakes(float dt)
         if (flakes.size() >= spawnCap)
             continue;
         Flake flake;
-        flake.x = draw(0, static_cast<float>(width));
-        flake.vx = draw(-23, 27);
-        flake.vy = draw(45, 119);
-        flake.size = draw(1, 3);
+        flake.x = uniform(0, static_cast<float>(width));
+        flake.vx = uniform(-23, 27);
+        flake.vy = uniform(45, 119);
+        flake.size = uniform(1, 3);
         flake.y = -5;
         flakes.push_back(flake);
     }

@@ -85,8 +85,8 @@ void spillVanished(const Ledge& ledge)
             Flake flake;
             flake.x = static_cast<float>(ledge.left + columnWidth * static_cast<std::int32_t>(i));
             flake.y = static_cast<float>(ledge.surface + 1);
-            flake.vx = draw(-22, 22);
-            flake.vy = draw(55, 105);
+            flake.vx = uniform(-22, 22);
+            flake.vy = uniform(55, 105);
             flake.size = 2.4f;
             flakes.push_back(flake);
         }
@@ -149,7 +149,7 @@ void scanWindows()
             ledge.taskbar = C.taskbar;
             ledge.snow.assign(static_cast<std::size_t>(columnsFor(s.end - s.start)), 0.0f);
             ledge.actor.x = static_cast<float>(s.start);
-            ledge.actor.wait = draw(6, 12);
+            ledge.actor.wait = uniform(6, 12);
             ledge.actor.shoveller = !C.taskbar && fresh.size() % 2 == 0;
             fresh.push_back(std::move(ledge));
         }

@@ -15,7 +15,7 @@ bool santaVisible = false;
 float santaX = 0;
 WindowSource windowSource = nullptr;
 
-float draw(float a, float b)
+float uniform(float a, float b)
 {
     float r = static_cast<float>(randomEngine()) * 0x1p-32f;
     return (b - a) * r + a;

@@ -105,7 +105,7 @@ extern float santaX;
 extern WindowSource windowSource;
 
 // A uniform float in [a, b) from one engine output, in single precision.
-float draw(float a, float b);
+float uniform(float a, float b);
 
 // One simulation step of dt seconds.
 void advance(float dt);

@@ -205,7 +205,7 @@ TEST_F(FlakeTest, DrawTakesOneEngineOutputInSinglePrecision)
     for (int i = 0; i < 1000; ++i) {
         float a = -23, b = 27;
         float r = static_cast<float>(copy()) * 0x1p-32f;
-        EXPECT_EQ(draw(a, b), (b - a) * r + a);
+        EXPECT_EQ(uniform(a, b), (b - a) * r + a);
     }
     EXPECT_EQ(copy(), randomEngine());
 }

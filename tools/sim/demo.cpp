@@ -13,7 +13,7 @@
 #include "commands.h"
 #include "hosting.h"
 #include "paint.h"
-#include "png.h"
+#include "png_file.h"
 #include "scripted_desktop.h"
 #include "world.h"
 

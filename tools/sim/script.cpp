@@ -14,7 +14,7 @@
 #include "dump.h"
 #include "hosting.h"
 #include "paint.h"
-#include "png.h"
+#include "png_file.h"
 #include "scripted_desktop.h"
 #include "world.h"
 

@@ -1,7 +1,6 @@
-#include "png.h"
+#include "png_file.h"
 
-// The driver's own png.h shadows the library's name on the include path.
-#include <libpng/png.h>
+#include <png.h>
 
 #include <algorithm>
 #include <csetjmp>

@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <utility>
 
-#include "overlay.h"
+#include "overlay_window.h"
 
 namespace {
 
