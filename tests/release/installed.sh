@@ -6,5 +6,5 @@ source "$(dirname "$0")/../wine/setup/lib.sh"
 
 install published
 expect_installed
-wintest close 10000 "$overlay_class" >/dev/null || fail "the installed overlay did not close"
+wintest close 10000 "$overlayClass" >/dev/null || fail "the installed overlay did not close"
 log "passed"
