@@ -16,12 +16,14 @@ HWND overlay = nullptr;
 
 namespace {
 
+constexpr const wchar_t* windowClass = overlayClass;  // the class the setup program looks for
 constexpr UINT_PTR frameTimer = 1;
 constexpr UINT framePeriod = 33;
 constexpr UINT_PTR updateTimer = 2;
 constexpr UINT updatePeriod = 24 * 60 * 60 * 1000;
 
-LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// The window procedure: every message of the overlay window arrives here.
+LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Registered during window creation, the first message this procedure sees; the shell
     // broadcasts it when Explorer (and with it the notification area) starts again.
@@ -83,17 +85,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     }
 
     WNDCLASSW windowType{};
-    windowType.lpfnWndProc = windowProcedure;
+    windowType.lpfnWndProc = handle;
     windowType.hInstance = instance;
     windowType.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowType.lpszClassName = overlayClass;
+    windowType.lpszClassName = windowClass;
     if (!RegisterClassW(&windowType)) {
         CloseHandle(mutex);
         return 1;
     }
 
     overlay = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                              overlayClass, L"Tarnwell", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+                              windowClass, L"Tarnwell", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!overlay) {
         CloseHandle(mutex);
         return 1;
