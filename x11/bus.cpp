@@ -1,0 +1,64 @@
+#include "bus.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+
+sd_bus* bus = nullptr;
+
+bool openBus()
+{
+    int result = sd_bus_open_user(&bus);
+    if (result < 0) {
+        bus = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void closeBus()
+{
+    if (bus != nullptr)
+        bus = sd_bus_flush_close_unref(bus);
+}
+
+int busFd()
+{
+    return bus != nullptr ? sd_bus_get_fd(bus) : -1;
+}
+
+short busEvents()
+{
+    int events = bus != nullptr ? sd_bus_get_events(bus) : 0;
+    return static_cast<short>(events > 0 ? events : 0);
+}
+
+int busTimeout()
+{
+    std::uint64_t deadline = 0;
+    if (bus == nullptr || sd_bus_get_timeout(bus, &deadline) < 0 || deadline == UINT64_MAX)
+        return -1;
+    // The deadline is absolute on the monotonic clock, in microseconds.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t current = static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    if (deadline <= current)
+        return 0;
+    std::uint64_t milliseconds = (deadline - current + 999) / 1000;
+    return milliseconds > 60000 ? 60000 : static_cast<int>(milliseconds);
+}
+
+void processBus()
+{
+    if (bus == nullptr)
+        return;
+    int result;
+    while ((result = sd_bus_process(bus, nullptr)) > 0) {
+    }
+    if (result < 0) {
+        std::fprintf(stderr, "tarnwell: lost the session bus, going on without tray and notifications\n");
+        bus = sd_bus_flush_close_unref(bus);
+    }
+}
