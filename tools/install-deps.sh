@@ -10,6 +10,8 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-ewmh-dev
   libxcb-icccm4-dev libxcb-screensaver0-dev pkg-config xterm x11-apps tint2 wmctrl
   xserver-xorg-core xserver-xorg-video-dummy
+  libsystemd-dev libcurl4-openssl-dev ca-certificates dbus dbus-bin python3-dbus python3-gi
+  dpkg-dev fakeroot lintian util-linux
 )
 
 missing=()

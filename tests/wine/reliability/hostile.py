@@ -7,7 +7,7 @@ folder DIR/site, as the release writes it), "big" (a body of
 1 MB), "drip" (a body of 64 bytes sent one byte a second) or "garbage" (binary bytes). Every
 TCP connection is counted in DIR/connections before the TLS handshake, every request for the
 update file in DIR/requests. The server ends by itself after --lifetime seconds.
-Usage: hostile.py PORT CERT KEY DIR [--lifetime SECONDS]
+Usage: hostile.py PORT CERT KEY DIR [--lifetime SECONDS] [--file PATH]
 """
 import argparse
 import http.server
@@ -33,7 +33,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         server = self.server
-        if self.path != UPDATE_FILE:
+        if self.path != self.server.update_file:
             self.send_error(404)
             return
         bump(server.control, "requests", server.lock)
@@ -82,10 +82,12 @@ def main():
     parser.add_argument("key")
     parser.add_argument("control")
     parser.add_argument("--lifetime", type=float, default=300)
+    parser.add_argument("--file", default=UPDATE_FILE, help="the update file's path")
     args = parser.parse_args()
 
     server = Server(("127.0.0.1", args.port), Handler)
     server.control = args.control
+    server.update_file = args.file
     server.lock = threading.Lock()
     server.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     server.context.load_cert_chain(args.cert, args.key)

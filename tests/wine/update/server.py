@@ -2,10 +2,11 @@
 """HTTPS stand-in for the web site, for the update-check tests.
 
 It serves the files of the site folder DIR/site (as the release writes it), 404 for any
-other path. Each request for the update file is counted in DIR/count; the test may also
+other path. Each request for the update file (--file, by default the Windows program's) is
+counted in DIR/count; the test may also
 write into DIR the status to answer instead (default 200) and a delay in seconds before
 answering (default 0). The server ends by itself after --lifetime seconds.
-Usage: server.py PORT CERT KEY DIR [--lifetime SECONDS]
+Usage: server.py PORT CERT KEY DIR [--lifetime SECONDS] [--file PATH]
 """
 import argparse
 import http.server
@@ -39,7 +40,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         directory = self.server.control
-        if self.path == UPDATE_FILE:
+        if self.path == self.server.update_file:
             with self.server.lock:
                 count = int(read(directory, "count", b"0")) + 1
                 with open(os.path.join(directory, "count"), "w") as f:
@@ -72,11 +73,13 @@ def main():
     parser.add_argument("key")
     parser.add_argument("control")
     parser.add_argument("--lifetime", type=float, default=600)
+    parser.add_argument("--file", default=UPDATE_FILE, help="the update file's path")
     args = parser.parse_args()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     server.control = args.control
+    server.update_file = args.file
     server.lock = threading.Lock()
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
