@@ -19,6 +19,7 @@
 #include "compositor.h"
 #include "connection.h"
 #include "core_glue.h"
+#include "desktop.h"
 #include "host.h"
 #include "monitors.h"
 #include "overlay_window.h"
@@ -234,6 +235,7 @@ int run()
     }
     if (!compositorRunning)
         std::fprintf(stderr, "tarnwell: no compositing manager is running; the snow waits for one\n");
+    startDesktop();
     updateVisibility();
 
     std::vector<pollfd> fds;
@@ -278,6 +280,7 @@ int run()
         std::fprintf(stderr, "tarnwell: lost the connection to the X server\n");
         return 1;
     }
+    stopDesktop();
     dropCanvas();
     destroyOverlay();
     xcb_flush(connection);

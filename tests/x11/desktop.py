@@ -106,6 +106,13 @@ class NotificationServer(dbus.service.Object):
         self.taken = seen + 1
         return self.shown[seen]
 
+    def expect(self, body, what, seconds=20):
+        """The next notification says body, from Tarnwell."""
+        shown = self.next_shown(seconds, what)
+        if shown["body"] != body or shown["summary"] != "Tarnwell" or shown["app"] != "Tarnwell":
+            raise Failure("%s: the notification is %s, not '%s'" % (what, shown, body))
+        return shown
+
     def nothing_new(self, seconds):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
@@ -182,6 +189,18 @@ class Menu:
         bus.add_signal_receiver(lambda revision, parent: self.layouts.append(int(revision)),
                                 signal_name="LayoutUpdated", dbus_interface=MENU, path=path)
 
+    @staticmethod
+    def of(program):
+        """The menu of the program's tray item, once it answers."""
+        def ready():
+            try:
+                menu = Menu(item_name(program.process.pid), "/MenuBar")
+                menu.layout()
+                return menu
+            except dbus.DBusException:
+                return None
+        return wait(ready, 10, "the program's menu")
+
     def call(self, method, *args, **kwargs):
         return getattr(self.object, method)(*args, dbus_interface=MENU, **kwargs)
 
@@ -211,6 +230,87 @@ class Menu:
     def click(self, label):
         self.call("Event", self.id_of(label), "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
                   signature="isvu")
+
+
+ROWS = [
+    ("Pause Snow", "", 0), ("Light Flurries", "radio", 0), ("Steady Snow", "radio", 1), ("Snowstorm", "radio", 0),
+    ("Wind", "checkmark", 1), ("-", "", 0), ("Send Snowploughs", "", 0), ("Send Santa", "", 0),
+    ("Clear Snow", "", 0), ("Start at Login", "checkmark", 0), ("Check for Updates...", "", 0),
+    ("Quit Tarnwell", "", 0),
+]
+
+
+def expect_rows(menu, changes):
+    """The layout is ROWS with the (label, state) changes; the first label may change too."""
+    expected = []
+    for label, toggle, state in ROWS:
+        for old, new in changes:
+            if old == label:
+                label, state = (new, state) if isinstance(new, str) else (label, new)
+        expected.append((label, toggle, state))
+    revision, rows = menu.layout()
+    got = [(label, toggle, state) for _, label, toggle, state in rows]
+    if got != expected:
+        raise Failure("the menu reads\n  %s\nnot\n  %s" % (got, expected))
+
+
+class Site:
+    """Local HTTPS stand-ins for the web site (the Wine tests' servers), answering from files
+    in a folder: server.py ("count", "body", "status", "delay") or hostile.py ("mode",
+    "requests", "connections")."""
+
+    UPDATE_FILE = "/downloads/tarnwell-linux-build.txt"
+    SERVERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wine")
+
+    def __init__(self, folder, port, ca):
+        self.folder, self.port, self.ca = folder, port, ca
+        os.makedirs(folder, exist_ok=True)
+        self.server = None
+
+    def serve(self, kind="server", name="localhost"):
+        """kind: "server" or "hostile"; name: the certificate's host name."""
+        self.stop()
+        script = os.path.join(self.SERVERS, "update/server.py" if kind == "server" else "reliability/hostile.py")
+        ready = os.path.join(self.folder, "ready")
+        if os.path.exists(ready):
+            os.remove(ready)
+        self.server = subprocess.Popen(
+            ["python3", script, str(self.port), os.path.join(self.ca, name + ".pem"),
+             os.path.join(self.ca, name + ".key"), self.folder, "--lifetime", "280", "--file", self.UPDATE_FILE])
+        wait(lambda: os.path.exists(ready), 10, "the update server (is port %d taken?)" % self.port)
+
+    def stop(self):
+        if self.server is not None:
+            self.server.terminate()
+            self.server.wait()
+            self.server = None
+
+    def count(self, name):
+        try:
+            with open(os.path.join(self.folder, name)) as f:
+                return int(f.read())
+        except FileNotFoundError:
+            return 0
+
+    def write(self, name, value):
+        with open(os.path.join(self.folder, name), "wb") as f:
+            f.write(value if isinstance(value, bytes) else str(value).encode())
+
+    def publish(self, body, status=200, delay=0):
+        self.write("body", body)
+        self.write("status", status)
+        self.write("delay", delay)
+
+
+def recording_opener(folder, record):
+    """A folder with an xdg-open that only writes down its arguments, one a line, in record;
+    first on PATH, no browser ever starts."""
+    bin_dir = os.path.join(folder, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' % record)
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    return bin_dir
 
 
 def scratch():

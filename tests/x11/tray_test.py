@@ -11,29 +11,7 @@ import sys
 import dbus
 
 from desktop import (ITEM, MENU, PROPERTIES, Failure, Menu, NotificationServer, Program, Watcher, bus_names,
-                     item_name, log, main, scratch, wait)
-
-ROWS = [
-    ("Pause Snow", "", 0), ("Light Flurries", "radio", 0), ("Steady Snow", "radio", 1), ("Snowstorm", "radio", 0),
-    ("Wind", "checkmark", 1), ("-", "", 0), ("Send Snowploughs", "", 0), ("Send Santa", "", 0),
-    ("Clear Snow", "", 0), ("Start at Login", "checkmark", 0), ("Check for Updates...", "", 0),
-    ("Quit Tarnwell", "", 0),
-]
-
-
-def expect_rows(menu, changes):
-    """The layout is ROWS with the (label, state) changes; the first label may change too."""
-    expected = []
-    for label, toggle, state in ROWS:
-        for old, new in changes:
-            if old == label:
-                label, state = (new, state) if isinstance(new, str) else (label, new)
-        expected.append((label, toggle, state))
-    revision, rows = menu.layout()
-    got = [(label, toggle, state) for _, label, toggle, state in rows]
-    if got != expected:
-        raise Failure("the menu reads\n  %s\nnot\n  %s" % (got, expected))
-
+                     expect_rows, item_name, log, main, scratch, wait)
 
 def icon_pixels(tool, size, folder):
     """The icon generator's PNG of that size as raw RGBA bytes."""
