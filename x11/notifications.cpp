@@ -47,7 +47,9 @@ bool callAsync(sd_bus_message* message, sd_bus_message_handler_t callback, std::
     if (sd_bus_call_async(bus, &slot, message, callback, pending.get(), 0) < 0)
         return false;
     sd_bus_slot_set_destroy_callback(slot, freePending);
+    // The bus keeps the slot until the reply (or the hang-up); ours is not needed.
     sd_bus_slot_set_floating(slot, 1);
+    sd_bus_slot_unref(slot);
     pending.release();
     return true;
 }

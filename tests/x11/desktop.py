@@ -132,8 +132,9 @@ class Program:
     """The program under test, its output read line by line as it comes."""
 
     def __init__(self, command, env):
-        self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True)
+        # Ends with the test, however the test ends.
+        self.process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL"] + command, env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = []
         self.errors = []
         for stream, into in ((self.process.stdout, self.lines), (self.process.stderr, self.errors)):
@@ -275,8 +276,9 @@ class Site:
         if os.path.exists(ready):
             os.remove(ready)
         self.server = subprocess.Popen(
-            ["python3", script, str(self.port), os.path.join(self.ca, name + ".pem"),
-             os.path.join(self.ca, name + ".key"), self.folder, "--lifetime", "280", "--file", self.UPDATE_FILE])
+            ["setpriv", "--pdeathsig", "KILL", "python3", script, str(self.port),
+             os.path.join(self.ca, name + ".pem"), os.path.join(self.ca, name + ".key"), self.folder,
+             "--lifetime", "280", "--file", self.UPDATE_FILE])
         wait(lambda: os.path.exists(ready), 10, "the update server (is port %d taken?)" % self.port)
 
     def stop(self):

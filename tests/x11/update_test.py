@@ -73,6 +73,10 @@ def run():
     wait(lambda: os.path.exists(opened) and open(opened).read(), 10, "xdg-open")
     if open(opened).read() != page + "\n":
         raise Failure("xdg-open was given '%s'" % open(opened).read())
+    # ... and the program reaps it: no child is left, not even a zombie.
+    children = lambda: subprocess.run(["ps", "--ppid", str(program.process.pid), "-o", "stat="],
+                                      capture_output=True, text=True).stdout.split()
+    wait(lambda: not children(), 5, "xdg-open to be reaped")
     log("Download opened %s" % page)
 
     # Not newer: only a manual check answers.
