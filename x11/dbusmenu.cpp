@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bus.h"
-#include "menu_commands.h"
+#include "tray_menu.h"
 
 namespace {
 
@@ -284,7 +284,7 @@ int getProperty(sd_bus_message* m, void*, sd_bus_error* error)
 // A click runs the row's command after the reply, which then shows in the menu.
 void clicked(std::int32_t id)
 {
-    runCommand(row(id).command);
+    chooseRow(row(id).command);
     update();
 }
 

@@ -13,7 +13,7 @@
 #include "settings.h"
 #include "site.h"
 #include "threads.h"
-#include "update_answer.h"
+#include "update_check.h"
 
 namespace {
 
@@ -22,8 +22,6 @@ constexpr time_t checkInterval = 24 * 3600;  // the quiet check, once a day
 
 int resultFd = -1;
 int timerFd = -1;
-bool checkingUpdate = false;
-bool manualUpdate = false;
 
 struct Body {
     char bytes[updateBodySize] = {};
@@ -42,7 +40,7 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user
     return length;
 }
 
-// The result rides in the low 32 bits; the high bit makes the count non-zero even for 0.
+// The result rides in the low 32 bits; bit 32 keeps the count above 0 even for a result of 0.
 void report(int fd, std::int32_t result)
 {
     std::uint64_t value = (std::uint64_t{1} << 32) | static_cast<std::uint32_t>(result);
@@ -52,11 +50,7 @@ void report(int fd, std::int32_t result)
 
 void decide(std::int32_t value)
 {
-    bool wasManual = manualUpdate;
-    checkingUpdate = false;
-    manualUpdate = false;
-    std::uint32_t lastShown = value > buildNumber ? lastUpdateShown() : 0;
-    switch (updateAnswer(value, wasManual, lastShown)) {
+    switch (finishUpdateCheck(value, lastUpdateShown)) {
     case UpdateAnswer::silent:
         break;
     case UpdateAnswer::prompt:
@@ -126,11 +120,9 @@ int updateTimerFd()
 
 void checkUpdate(bool manual)
 {
-    manualUpdate = manualUpdate || manual;
-    // The running check reports; if this request was manual, its result now shows as one.
-    if (checkingUpdate)
+    // A running check answers, as a manual one if this request was.
+    if (!startUpdateCheck(manual))
         return;
-    checkingUpdate = true;
     // The thread gets what it needs by value and reports only through the eventfd.
     if (resultFd < 0 ||
         !startThread([fd = resultFd, address = std::string(updateFileAddress)] { report(fd, fetchBuildNumber(address)); }))
