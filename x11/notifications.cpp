@@ -26,11 +26,15 @@ std::uint32_t updateNotification = 0;
 std::string updateServer;
 std::string updatePage;
 
+// The update's text where nothing can be clicked: the page's address instead of the question.
+std::string updateWithAddress(const std::string& page)
+{
+    return "A Tarnwell update is available: " + page;
+}
+
 void tellStandardError(const Pending& pending)
 {
-    std::string text = pending.text;
-    if (!pending.downloadPage.empty())
-        text = "A Tarnwell update is available: " + pending.downloadPage;
+    std::string text = pending.downloadPage.empty() ? pending.text : updateWithAddress(pending.downloadPage);
     std::fprintf(stderr, "tarnwell: %s\n", text.c_str());
 }
 
@@ -82,7 +86,7 @@ bool sendNotify(std::unique_ptr<Pending>& pending, const std::vector<std::string
     pending->actions = has("actions");
     std::string body = pending->text;
     if (!pending->downloadPage.empty() && !pending->actions)
-        body = "A Tarnwell update is available: " + pending->downloadPage;
+        body = updateWithAddress(pending->downloadPage);
     if (has("body-markup"))
         body = escapeMarkup(body);
 
