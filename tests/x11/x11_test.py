@@ -82,6 +82,10 @@ def run():
         click("Pause Snow", False, "the pause")
     click("Resume Snow", True, "the resume")
     expect_rows(menu, [("Light Flurries", 1), ("Steady Snow", 0), ("Wind", 0)])
+    # A storm, so that every second of the frames below shows plenty of change.
+    menu.click("Snowstorm")
+    expect_rows(menu, [("Steady Snow", 0), ("Snowstorm", 1), ("Wind", 0)])
+    time.sleep(2)
     frames_run(folder, "after the resume")
 
     menu.click("Start at Login")
