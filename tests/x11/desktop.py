@@ -257,8 +257,8 @@ def expect_rows(menu, changes):
 
 class Site:
     """Local HTTPS stand-ins for the web site (the Wine tests' servers), answering from files
-    in a folder: server.py ("count", "body", "status", "delay") or hostile.py ("mode",
-    "requests", "connections")."""
+    in a folder: server.py (the files of "site/", "count", "status", "delay") or hostile.py
+    ("mode", "requests", "connections")."""
 
     UPDATE_FILE = "/downloads/tarnwell-linux-build.txt"
     SERVERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wine")
@@ -299,7 +299,11 @@ class Site:
             f.write(value if isinstance(value, bytes) else str(value).encode())
 
     def publish(self, body, status=200, delay=0):
-        self.write("body", body)
+        """What the update file holds (server.py serves the folder's site/), how it is answered."""
+        update_file = os.path.join(self.folder, "site", self.UPDATE_FILE.lstrip("/"))
+        os.makedirs(os.path.dirname(update_file), exist_ok=True)
+        with open(update_file, "wb") as f:
+            f.write(body)
         self.write("status", status)
         self.write("delay", delay)
 
