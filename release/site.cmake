@@ -1,5 +1,6 @@
-# The update site's downloads folder: the published files, the update file that the update
-# check reads (the build number, then CR LF) and SHA256SUMS of everything in the folder.
+# The update site's downloads folder: the published files, the update files that the update
+# checks of the Windows and the X11 program read (the build number, then CR LF) and
+# SHA256SUMS of everything in the folder.
 # cmake -DBUILD_NUMBER=N -DSITE=DIR -P site.cmake -- FILE...
 if(NOT BUILD_NUMBER MATCHES "^[1-9][0-9]*$" OR BUILD_NUMBER GREATER 2147483647)
   message(FATAL_ERROR "BUILD_NUMBER must be a whole number from 1 to 2147483647, not '${BUILD_NUMBER}'")
@@ -27,7 +28,9 @@ foreach(file IN LISTS files)
   get_filename_component(name "${file}" NAME)
   file(COPY_FILE "${file}" "${downloads}/${name}")
 endforeach()
-file(WRITE ${downloads}/tarnwell-windows-build.txt "${BUILD_NUMBER}\r\n")
+foreach(platform windows linux)
+  file(WRITE ${downloads}/tarnwell-${platform}-build.txt "${BUILD_NUMBER}\r\n")
+endforeach()
 
 file(GLOB names RELATIVE ${downloads} ${downloads}/*)
 list(SORT names)

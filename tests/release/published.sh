@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What one release publishes (WORK/a, from the reproducible test): the two programs and the
 # overlay program inside Setup hardened and stripped, naming debug files that hold their
-# symbols and match them, no build or source path in them, and the update site.
+# symbols and match them, no build or source path in them, the Linux package, and the
+# update site.
 source "$(dirname "$0")/lib.sh"
 out=$1/a
+package=tarnwell_${VERSION}_amd64.deb
 
 listing=$(cd "$out" && find . -type f | sort)
 [ "$listing" = "./Tarnwell Setup.exe
@@ -12,7 +14,10 @@ listing=$(cd "$out" && find . -type f | sort)
 ./Tarnwell.exe.debug
 ./site/downloads/SHA256SUMS
 ./site/downloads/Tarnwell Setup.exe
-./site/downloads/tarnwell-windows-build.txt" ] || fail "the release holds:
+./site/downloads/tarnwell-linux-build.txt
+./site/downloads/tarnwell-windows-build.txt
+./site/downloads/$package
+./$package" ] || fail "the release holds:
 $listing"
 
 overlay_of "$out/Tarnwell Setup.exe" "$1/embedded.exe"
@@ -53,11 +58,24 @@ for program in "$out/Tarnwell.exe" "$out/Tarnwell Setup.exe"; do
 done
 grep -q -a -F /tarnwell/overlay/main.cpp "$out/Tarnwell.exe.debug" || fail "the symbols do not name the sources"
 
+# The package's program, stripped, names no folder either.
+dpkg-deb -x "$out/$package" "$1/package"
+linux_program=$1/package/usr/bin/tarnwell
+! readelf -S "$linux_program" | grep -q -E '\.symtab|\.debug_' || fail "the package's program is not stripped"
+! grep -q -a -F "$SOURCE_DIR" "$linux_program" || fail "the package's program holds the source folder"
+! grep -q -a -F "/tarnwell-release." "$linux_program" || fail "the package's program holds the build folder"
+log "$package: $(stat -c %s "$out/$package") bytes, $(stat -c %s "$linux_program") of them the program"
+
 downloads=$out/site/downloads
-cmp -s "$downloads/tarnwell-windows-build.txt" <(printf '%s\r\n' "$BUILD_NUMBER") ||
-    fail "the update file holds '$(od -An -c "$downloads/tarnwell-windows-build.txt")', not build $BUILD_NUMBER and CR LF"
+for platform in windows linux; do
+    cmp -s "$downloads/tarnwell-$platform-build.txt" <(printf '%s\r\n' "$BUILD_NUMBER") ||
+        fail "the $platform update file holds '$(od -An -c "$downloads/tarnwell-$platform-build.txt")', not build $BUILD_NUMBER and CR LF"
+done
 cmp -s "$downloads/Tarnwell Setup.exe" "$out/Tarnwell Setup.exe" || fail "the site offers another Setup"
+cmp -s "$downloads/$package" "$out/$package" || fail "the site offers another package"
 [ "$(cut -d' ' -f3- "$downloads/SHA256SUMS")" = "Tarnwell Setup.exe
-tarnwell-windows-build.txt" ] || fail "SHA256SUMS lists: $(cat "$downloads/SHA256SUMS")"
+tarnwell-linux-build.txt
+tarnwell-windows-build.txt
+$package" ] || fail "SHA256SUMS lists: $(cat "$downloads/SHA256SUMS")"
 (cd "$downloads" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not match the files"
 log "passed"

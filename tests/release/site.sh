@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The update site's generator: the update file holds the number and CR LF for the whole
+# The update site's generator: the update files hold the number and CR LF for the whole
 # range the update check reads; any other number is refused before anything is written.
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
@@ -10,8 +10,10 @@ site() { cmake -DBUILD_NUMBER="$1" -DSITE="$work/site" -P "$SOURCE_DIR/release/s
 
 for number in 1 8 2147483647; do
     site "$number" >/dev/null 2>&1 || fail "build $number was refused"
-    cmp -s "$work/site/downloads/tarnwell-windows-build.txt" <(printf '%s\r\n' "$number") ||
-        fail "build $number: the update file holds '$(od -An -c "$work/site/downloads/tarnwell-windows-build.txt")'"
+    for platform in windows linux; do
+        cmp -s "$work/site/downloads/tarnwell-$platform-build.txt" <(printf '%s\r\n' "$number") ||
+            fail "build $number: the $platform update file holds '$(od -An -c "$work/site/downloads/tarnwell-$platform-build.txt")'"
+    done
     (cd "$work/site/downloads" && sha256sum --check --quiet SHA256SUMS) || fail "build $number: SHA256SUMS is wrong"
 done
 for number in 0 -1 007 +8 2147483648 99999999999999999999 x ""; do
