@@ -46,6 +46,8 @@ int busTimeout()
     std::uint64_t current = static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
     if (deadline <= current)
         return 0;
+    // Rounded up, so the loop does not wake a moment early and spin; a far deadline is
+    // simply looked at again after a minute.
     std::uint64_t milliseconds = (deadline - current + 999) / 1000;
     return milliseconds > 60000 ? 60000 : static_cast<int>(milliseconds);
 }
