@@ -288,11 +288,16 @@ class Site:
             self.server = None
 
     def count(self, name):
-        try:
-            with open(os.path.join(self.folder, name)) as f:
-                return int(f.read())
-        except FileNotFoundError:
-            return 0
+        # The server rewrites the file in place: an empty read is one caught in the middle.
+        while True:
+            try:
+                with open(os.path.join(self.folder, name)) as f:
+                    text = f.read()
+            except FileNotFoundError:
+                return 0
+            if text:
+                return int(text)
+            time.sleep(0.01)
 
     def write(self, name, value):
         with open(os.path.join(self.folder, name), "wb") as f:
