@@ -11,7 +11,7 @@ packages=(
   libxcb-icccm4-dev libxcb-screensaver0-dev pkg-config xterm x11-apps tint2 wmctrl
   xserver-xorg-core xserver-xorg-video-dummy
   libsystemd-dev libcurl4-openssl-dev ca-certificates dbus dbus-bin python3-dbus python3-gi
-  dpkg-dev fakeroot lintian util-linux file
+  dpkg-dev fakeroot lintian util-linux file desktop-file-utils
 )
 
 missing=()

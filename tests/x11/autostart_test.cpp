@@ -54,10 +54,17 @@ TEST(ExecValue, QuotesReservedCharactersAndEscapes)
         {"/opt/50% off", "\"/opt/50%% off\"", "/opt/50% off"},
         {"/opt/ünï", "/opt/ünï", "/opt/ünï"},
     };
+    char pattern[] = "/tmp/tarnwell-entry-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string file = std::string(pattern) + "/tarnwell.desktop";
     for (const Case& c : cases) {
         EXPECT_EQ(execValue(c.path), c.exec) << c.path;
         EXPECT_EQ(stringValue(c.path), c.tryExec) << c.path;
+        // And the desktop's own checker reads the whole entry as valid.
+        ASSERT_TRUE(replaceFile(file, autostartEntry(c.path)));
+        EXPECT_EQ(system(("desktop-file-validate '" + file + "'").c_str()), 0) << autostartEntry(c.path);
     }
+    ASSERT_EQ(system(("rm -rf '" + std::string(pattern) + "'").c_str()), 0);
 }
 
 TEST(EntryHidden, OnlyHiddenTrueInTheMainGroup)

@@ -56,6 +56,7 @@ readelf -d "$program" >/dev/null || fail "the program is not an ELF file"
 entry=$root/usr/share/applications/tarnwell.desktop
 grep -qx 'Exec=tarnwell --quit' "$entry" && grep -qx 'Name=Quit Tarnwell' "$entry" || fail "no Quit action in the entry"
 for key in Terminal=false StartupNotify=false Icon=tarnwell; do grep -qx "$key" "$entry" || fail "the entry lacks $key"; done
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 gzip -dc "$root/usr/share/doc/tarnwell/changelog.gz" | head -n 1 | grep -q "^tarnwell ($version) " ||
     fail "the changelog does not start with this version"
 [ "$(file -b "$root/usr/share/icons/hicolor/256x256/apps/tarnwell.png" | cut -d, -f2)" = " 256 x 256" ] ||
