@@ -55,7 +55,7 @@ std::string worldState()
     const Ledge& ledge = ledges.front();
     char line[200];
     std::snprintf(line, sizeof(line), "intensity=%d wind=%d santa=%d x=%.0f flakes=%zu shoveller=%d snow=%.0f",
-                  intensity, wind ? 1 : 0, santaVisible ? 1 : 0, santaX, flakes.size(), ledge.shoveller ? 1 : 0,
+                  intensity, wind ? 1 : 0, santaVisible ? 1 : 0, santaX, flakes.size(), ledge.actor.shoveller ? 1 : 0,
                   ledge.snow.front());
     return line;
 }
@@ -68,7 +68,7 @@ int main()
     Ledge ledge;
     ledge.left = 100;
     ledge.right = 400;
-    ledge.shoveller = true;
+    ledge.actor.shoveller = true;
     ledge.snow.assign(43, 5.0f);
     ledges.push_back(ledge);
     flakes.assign(3, Flake{10, 10, 0, 20, 2});
