@@ -74,4 +74,5 @@ void startDesktop()
 void stopDesktop()
 {
     closeBus();
+    stopUpdates();
 }

@@ -6,5 +6,6 @@
 // the quiet check. Without a session bus the program runs without tray and notifications
 // (answers go to standard error).
 void startDesktop();
-// Withdraws the tray item: flushes what is queued and leaves the bus.
+// Withdraws the tray item (flushes what is queued and leaves the bus), then ends a running
+// update check.
 void stopDesktop();

@@ -4,7 +4,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-
 #include "threads.h"
 
 extern char** environ;
@@ -29,7 +28,10 @@ bool openPage(const std::string& address)
     posix_spawnattr_destroy(&attributes);
     if (result != 0)
         return false;
-    if (!startThread([child] { waitpid(child, nullptr, 0); }))
+    std::thread reaper = startThread([child] { waitpid(child, nullptr, 0); });
+    if (reaper.joinable())
+        reaper.detach();
+    else
         waitpid(child, nullptr, WNOHANG);  // a zombie at worst, until the program ends
     return true;
 }

@@ -3,20 +3,18 @@
 #include <signal.h>
 
 #include <system_error>
-#include <thread>
 
-bool startThread(std::function<void()> work)
+std::thread startThread(std::function<void()> work)
 {
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    bool started = true;
+    std::thread thread;
     try {
-        std::thread(std::move(work)).detach();
+        thread = std::thread(std::move(work));
     } catch (const std::system_error&) {
-        started = false;
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return started;
+    return thread;
 }

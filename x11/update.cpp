@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <thread>
 
 #include "build_number.h"
 #include "notifications.h"
@@ -23,6 +26,11 @@ constexpr time_t checkInterval = 24 * 3600;  // the quiet check, once a day
 int resultFd = -1;
 int timerFd = -1;
 
+// The running (or finished, not yet joined) check. Quitting cuts its transfer short and
+// joins it: libcurl's and OpenSSL's exit clean-up must not run under a thread still inside them.
+std::thread checkThread;
+std::atomic<bool> quitting{false};
+
 struct Body {
     char bytes[updateBodySize] = {};
     std::size_t size = 0;
@@ -38,6 +46,12 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user
     std::copy(data, data + length, body->bytes + body->size);
     body->size += length;
     return length;
+}
+
+// libcurl calls it about once a second even while nothing arrives; non-zero aborts.
+int keepGoing(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return quitting.load() ? 1 : 0;
 }
 
 // The result rides in the low 32 bits; bit 32 keeps the count above 0 even for a result of 0.
@@ -88,6 +102,8 @@ std::int32_t fetchBuildNumber(const std::string& address)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
     std::int32_t result = 0;
     long status = 0;
     if (curl_easy_perform(curl) == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
@@ -102,6 +118,9 @@ bool startUpdates()
     // Before any thread exists: libcurl's global set-up is not for two threads at once.
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return false;
+    // Registered after libcurl's set-up, so it runs before OpenSSL's exit clean-up on the
+    // ways out that skip stopDesktop (a lost X connection).
+    std::atexit(stopUpdates);
     resultFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     itimerspec daily{{checkInterval, 0}, {checkInterval, 0}};
@@ -124,8 +143,10 @@ void checkUpdate(bool manual)
     if (!startUpdateCheck(manual))
         return;
     // The thread gets what it needs by value and reports only through the eventfd.
-    if (resultFd < 0 ||
-        !startThread([fd = resultFd, address = std::string(updateFileAddress)] { report(fd, fetchBuildNumber(address)); }))
+    if (resultFd >= 0)
+        checkThread = startThread(
+            [fd = resultFd, address = std::string(updateFileAddress)] { report(fd, fetchBuildNumber(address)); });
+    if (!checkThread.joinable())
         decide(0);  // no thread, no check: a failed one, which also lets the next one start
 }
 
@@ -134,6 +155,9 @@ void updateArrived()
     std::uint64_t value = 0;
     if (read(resultFd, &value, sizeof(value)) != sizeof(value))
         return;
+    // The report is the thread's last act, so this does not wait.
+    if (checkThread.joinable())
+        checkThread.join();
     decide(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
 }
 
@@ -142,4 +166,11 @@ void updateTimerFired()
     std::uint64_t expirations = 0;
     if (read(timerFd, &expirations, sizeof(expirations)) == sizeof(expirations))
         checkUpdate(false);
+}
+
+void stopUpdates()
+{
+    quitting = true;
+    if (checkThread.joinable())
+        checkThread.join();
 }

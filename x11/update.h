@@ -14,6 +14,8 @@ int updateTimerFd();
 void checkUpdate(bool manual);  // starts a check unless one is running
 void updateArrived();           // the result fd is readable
 void updateTimerFired();        // the timer fd is readable
+// At the end: cuts a running check short (within about a second) and waits for its thread.
+void stopUpdates();
 
 // The published build number from the server at address, 0 on any failure. Certificates
 // and host names are always checked against the system's CA store.

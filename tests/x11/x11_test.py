@@ -2,7 +2,8 @@
 the menu reads back; clicks pause (the overlay unmapped) and resume (mapped again), as the
 commands' rules say; start at login names the program; a manual update check through a
 server that drips its answer ends as a failure while frames keep coming and the menu keeps
-answering; a restarted watcher gets the item again; Quit ends the program with 0.
+answering; a restarted watcher gets the item again; Quit ends the program with 0, and so
+do Quit, SIGTERM and --quit while a check drips.
 Usage (on a private bus, in harness.sh's display, inside with_test_ca.sh): x11_test.py TARNWELL PORT CA_DIR
 """
 import os
@@ -122,6 +123,27 @@ def run():
         raise Failure("the program ended with %d: %s" % (program.process.returncode, program.errors))
     if overlay_id() is not None or name in bus_names():
         raise Failure("the overlay window or the tray item stayed after Quit")
+
+    # Each way of quitting while the quiet check at start drips: the check is cut short,
+    # and the program ends with 0 at once, not after the drip or in a crash on the way out.
+    site.serve("hostile")
+    site.write("mode", "drip")
+    for way in ("Quit Tarnwell", "SIGTERM", "--quit"):
+        requests = site.count("requests")
+        program = Program([program_path], env)
+        menu = Menu.of(program)
+        wait(lambda: site.count("requests") > requests, 10, "the quiet check's request (%s)" % way)
+        time.sleep(2)  # a few bytes into the drip
+        if way == "Quit Tarnwell":
+            menu.click(way)
+        elif way == "SIGTERM":
+            program.process.terminate()
+        else:
+            subprocess.run([program_path, "--quit"], env=env, check=True)
+        wait(lambda: program.process.poll() is not None, 5, "the program to end (%s) during the drip" % way)
+        if program.process.returncode != 0:
+            raise Failure("%s during the drip: the program ended with %d: %s" %
+                          (way, program.process.returncode, program.errors))
     site.stop()
     log("the program ran and quit with 0; its output: %s" % (program.errors or "none"))
 
