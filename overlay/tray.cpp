@@ -12,6 +12,7 @@
 #include "pause.h"
 #include "startup.h"
 #include "update.h"
+#include "wide.h"
 #include "world.h"
 
 namespace {
@@ -38,7 +39,7 @@ void toggleRunEntry()
         if (startup::set(path, !runEntryExists()))
             return;
     }
-    MessageBoxW(nullptr, L"Windows could not update the startup setting.", L"Tarnwell", MB_ICONERROR);
+    MessageBoxW(nullptr, wide(startupFailureText).c_str(), L"Tarnwell", MB_ICONERROR);
 }
 
 void run(std::int32_t command)
@@ -62,18 +63,6 @@ void run(std::int32_t command)
         DestroyWindow(overlay);
         break;
     }
-}
-
-// The rows' labels are UTF-8; menus take UTF-16.
-std::wstring wide(const char* text)
-{
-    int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (size <= 1)
-        return {};
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), size);
-    result.pop_back();  // the terminator
-    return result;
 }
 
 // Built afresh for every click so the labels and check marks show the current state.

@@ -12,6 +12,7 @@
 #include "build_number.h"
 #include "overlay_window.h"
 #include "update_check.h"
+#include "wide.h"
 
 // The web site's host (and port), a build setting.
 #ifndef TARNWELL_SITE
@@ -94,23 +95,22 @@ void checkUpdate(bool manual)
 void updateArrived(LPARAM result)
 {
     auto value = static_cast<std::int32_t>(result);
-    switch (finishUpdateCheck(value, lastUpdateShown)) {
+    UpdateAnswer answer = finishUpdateCheck(value, lastUpdateShown);
+    switch (answer) {
     case UpdateAnswer::silent:
         break;
     case UpdateAnswer::prompt: {
         // Remembered before asking, so the build counts as announced whatever the answer.
         DWORD shown = static_cast<DWORD>(value);
         RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey, lastShownValue, REG_DWORD, &shown, sizeof(shown));
-        if (MessageBoxW(nullptr, L"A Tarnwell update is available. Open the download page?", L"Tarnwell",
+        if (MessageBoxW(nullptr, wide(updateAnswerText(answer)).c_str(), L"Tarnwell",
                         MB_YESNO | MB_ICONINFORMATION | MB_SETFOREGROUND) == IDYES)
             ShellExecuteW(nullptr, L"open", downloadPage, nullptr, nullptr, SW_SHOWNORMAL);
         break;
     }
     case UpdateAnswer::upToDate:
-        MessageBoxW(nullptr, L"Tarnwell is up to date.", L"Tarnwell", MB_OK);
-        break;
     case UpdateAnswer::failed:
-        MessageBoxW(nullptr, L"Could not check for updates.", L"Tarnwell", MB_OK);
+        MessageBoxW(nullptr, wide(updateAnswerText(answer)).c_str(), L"Tarnwell", MB_OK);
         break;
     }
 }

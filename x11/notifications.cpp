@@ -7,12 +7,12 @@
 
 #include "bus.h"
 #include "open_page.h"
+#include "update_answer.h"
 
 namespace {
 
 constexpr const char* service = "org.freedesktop.Notifications";
 constexpr const char* path = "/org/freedesktop/Notifications";
-constexpr const char* updateText = "A Tarnwell update is available. Open the download page?";
 
 struct Pending {
     std::string text;
@@ -174,7 +174,7 @@ void notifyUser(const std::string& text)
 
 void notifyUpdate(const std::string& downloadPage)
 {
-    notify(std::unique_ptr<Pending>(new Pending{updateText, downloadPage, false}));
+    notify(std::unique_ptr<Pending>(new Pending{updateAnswerText(UpdateAnswer::prompt), downloadPage, false}));
 }
 
 std::string escapeMarkup(const std::string& text)

@@ -66,7 +66,7 @@ void chooseRow(std::int32_t command)
     case HostStep::toggleStartup: {
         std::string path = programPath();
         if (path.empty() || !toggleStartAtLogin(path))
-            notifyUser("Windows could not update the startup setting.");
+            notifyUser(startupFailureText);
         break;
     }
     case HostStep::checkForUpdates:

@@ -64,7 +64,8 @@ void report(int fd, std::int32_t result)
 
 void decide(std::int32_t value)
 {
-    switch (finishUpdateCheck(value, lastUpdateShown)) {
+    UpdateAnswer answer = finishUpdateCheck(value, lastUpdateShown);
+    switch (answer) {
     case UpdateAnswer::silent:
         break;
     case UpdateAnswer::prompt:
@@ -73,10 +74,8 @@ void decide(std::int32_t value)
         notifyUpdate(downloadPageAddress);
         break;
     case UpdateAnswer::upToDate:
-        notifyUser("Tarnwell is up to date.");
-        break;
     case UpdateAnswer::failed:
-        notifyUser("Could not check for updates.");
+        notifyUser(updateAnswerText(answer));
         break;
     }
 }

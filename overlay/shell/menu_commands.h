@@ -8,7 +8,8 @@ enum class HostStep {
     none,
     showOverlay,     // the command resumed the snow
     hideOverlay,     // the command paused it
-    toggleStartup,   // flip the start-up entry, deciding from the entry as it is now
+    toggleStartup,   // flip the start-up entry, deciding from the entry as it is now; on
+                     // failure tell the user startupFailureText
     checkForUpdates, // a manual update check
     quit,
 };
@@ -18,3 +19,7 @@ enum class HostStep {
 // resume the snow first; "Wind" and "Clear Snow" leave it as it is; an unknown id, or none,
 // does nothing.
 HostStep runCommand(std::int32_t command, std::uint64_t now);
+
+// What the user is told when the start-up entry cannot be changed, UTF-8: the Windows
+// program's words, on every platform.
+inline constexpr const char* startupFailureText = "Windows could not update the startup setting.";

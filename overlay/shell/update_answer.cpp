@@ -14,3 +14,18 @@ UpdateAnswer updateAnswer(std::int32_t value, bool manual, std::uint32_t lastSho
         return UpdateAnswer::silent;
     return value > 0 ? UpdateAnswer::upToDate : UpdateAnswer::failed;
 }
+
+const char* updateAnswerText(UpdateAnswer answer)
+{
+    switch (answer) {
+    case UpdateAnswer::silent:
+        break;
+    case UpdateAnswer::prompt:
+        return "A Tarnwell update is available. Open the download page?";
+    case UpdateAnswer::upToDate:
+        return "Tarnwell is up to date.";
+    case UpdateAnswer::failed:
+        return "Could not check for updates.";
+    }
+    return "";
+}
