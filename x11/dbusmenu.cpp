@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bus.h"
+#include "escapes.h"
 #include "tray_menu.h"
 
 namespace {
@@ -23,18 +24,6 @@ bool isItem(std::int32_t id)
 const TrayRow& row(std::int32_t id)
 {
     return shown[static_cast<std::size_t>(id - 1)];
-}
-
-// dbusmenu reads a single '_' as the mnemonic's mark.
-std::string menuLabel(const std::string& label)
-{
-    std::string out;
-    for (char c : label) {
-        out += c;
-        if (c == '_')
-            out += '_';
-    }
-    return out;
 }
 
 struct Property {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bus.h"
+#include "escapes.h"
 #include "open_page.h"
 #include "update_answer.h"
 
@@ -175,20 +176,4 @@ void notifyUser(const std::string& text)
 void notifyUpdate(const std::string& downloadPage)
 {
     notify(std::unique_ptr<Pending>(new Pending{updateAnswerText(UpdateAnswer::prompt), downloadPage, false}));
-}
-
-std::string escapeMarkup(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }

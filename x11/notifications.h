@@ -11,6 +11,3 @@ void notifyUser(const std::string& text);
 // A newer build: the notification offers "Download", which opens the page; a server
 // without actions gets the page's address in the text instead.
 void notifyUpdate(const std::string& downloadPage);
-
-// The text as the body of a server that reads markup.
-std::string escapeMarkup(const std::string& text);
