@@ -117,3 +117,31 @@ overlay_mapped() {
 
 # screenshot FILE: the root window as a PNG, translucent windows blended as shown.
 screenshot() { import -window root "$1"; }
+
+# window NAME X Y W H [OPTION ...]: a test window (see testwin.cpp) that lives as long as the
+# test; waits until the window manager lists it and puts its id into window_id.
+window() {
+    local name=$1 out="$harness_dir/window-$1.out"
+    keep "$out" "$X11_HELPERS/x11-testwin" "$@"
+    poll 10 test -s "$out" || fail "window $name did not appear"
+    window_id=$(head -n 1 "$out")
+    poll 10 listed "$window_id" || [ "${window_unlisted:-0}" = 1 ] || fail "window $name was not managed"
+}
+listed() { xprop -root _NET_CLIENT_LIST_STACKING | grep -qi "$(printf '%#x' "$1")"; }
+clicks() { grep -c click "$harness_dir/window-$1.out" || true; }
+
+# frame_top ID: the root y of the top of the window's frame.
+frame_top() {
+    local y top
+    y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
+    top=$(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'[=,]' '/=/ {print $4 + 0}')
+    echo $((y - ${top:-0}))
+}
+
+# differing A B X Y W H: how many pixels of the region differ between two screenshots.
+differing() {
+    local geometry="$5x$6+$3+$4"
+    convert "$1" -crop "$geometry" +repage "$harness_dir/a.png"
+    convert "$2" -crop "$geometry" +repage "$harness_dir/b.png"
+    compare -metric AE -fuzz 3% "$harness_dir/a.png" "$harness_dir/b.png" null: 2>&1 | awk '{print int($1)}'
+}

@@ -1,0 +1,138 @@
+// What a frame changed: every changed pixel is covered, nothing unchanged is sent when it
+// costs more than it saves, and the pixels taken as shown are exactly the canvas.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "changes.h"
+
+namespace {
+
+constexpr std::int32_t w = 640, h = 360;
+
+struct Scene {
+    ChangeFinder finder;
+    std::vector<std::uint32_t> canvas = std::vector<std::uint32_t>(std::size_t{w} * h, 0);
+    std::vector<Rect> boxes;
+
+    Scene() { resetChanges(finder, w, h); }
+    void fill(Rect r, std::uint32_t colour)
+    {
+        for (std::int32_t y = r.top; y < r.bottom; ++y)
+            for (std::int32_t x = r.left; x < r.right; ++x)
+                canvas[std::size_t(y) * w + x] = colour;
+    }
+    void find()
+    {
+        Rect whole{0, 0, w, h};
+        findChanges(finder, canvas.data(), &whole, 1, boxes);
+    }
+    bool covered(std::int32_t x, std::int32_t y) const
+    {
+        for (const Rect& b : boxes)
+            if (b.left <= x && x < b.right && b.top <= y && y < b.bottom)
+                return true;
+        return false;
+    }
+};
+
+std::int64_t area(const Rect& r)
+{
+    return std::int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
+TEST(Changes, NothingChangedSendsNothing)
+{
+    Scene s;
+    s.find();
+    EXPECT_TRUE(s.boxes.empty());
+    s.fill({10, 10, 20, 20}, 0xff00ff00);
+    s.find();
+    ASSERT_EQ(s.boxes.size(), 1u);
+    // The same pixels drawn again are no change.
+    s.fill({10, 10, 20, 20}, 0xff00ff00);
+    s.find();
+    EXPECT_TRUE(s.boxes.empty());
+}
+
+TEST(Changes, BoxIsTightAroundTheChangeAcrossCells)
+{
+    Scene s;
+    s.fill({30, 30, 35, 36}, 0xccb4c4cc);  // across the corner of four cells
+    s.find();
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_EQ(s.boxes[0].left, 30);
+    EXPECT_EQ(s.boxes[0].top, 30);
+    EXPECT_EQ(s.boxes[0].right, 35);
+    EXPECT_EQ(s.boxes[0].bottom, 36);
+}
+
+TEST(Changes, FarApartChangesStaySeparateAndNearOnesMerge)
+{
+    Scene s;
+    s.fill({5, 5, 8, 8}, 1);
+    s.fill({600, 300, 603, 303}, 1);
+    s.find();
+    EXPECT_EQ(s.boxes.size(), 2u);
+
+    Scene near;
+    near.fill({5, 5, 8, 8}, 1);
+    near.fill({40, 5, 43, 8}, 1);
+    near.find();
+    EXPECT_EQ(near.boxes.size(), 1u);
+}
+
+TEST(Changes, ChangeOverMostOfTheCanvasGoesAsOneBox)
+{
+    Scene s;
+    for (std::int32_t y = 0; y < h; y += 12)
+        for (std::int32_t x = 0; x < w; x += 12)
+            s.fill({x, y, x + 3, y + 3}, 7);
+    s.find();
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_GE(area(s.boxes[0]), std::int64_t{w - 12} * (h - 12));
+}
+
+// Random frames of flakes moving: after each frame, every changed pixel lies in a box and
+// the pixels taken as shown are the canvas, so the screen ends up exactly as presented whole.
+TEST(Changes, RandomFramesCoverEveryChangeAndShowTheCanvas)
+{
+    Scene s;
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> before = s.canvas;
+    for (int frame = 0; frame < 40; ++frame) {
+        std::fill(s.canvas.begin(), s.canvas.end(), 0u);
+        int flakes = frame % 10 == 0 ? 2000 : 60;
+        for (int k = 0; k < flakes; ++k) {
+            std::int32_t x = static_cast<std::int32_t>(random() % (w - 5)), y = static_cast<std::int32_t>(random() % (h - 5));
+            s.fill({x, y, x + 5, y + 5}, 0xccb4c4cc);
+        }
+        s.find();
+        std::int64_t sent = 0;
+        for (const Rect& b : s.boxes)
+            sent += area(b) + requestPrice;
+        EXPECT_LE(sent, std::int64_t{w} * h + requestPrice) << "frame " << frame;
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w; ++x) {
+                if (s.canvas[std::size_t(y) * w + x] != before[std::size_t(y) * w + x]) {
+                    ASSERT_TRUE(s.covered(x, y)) << "frame " << frame << " pixel " << x << "," << y;
+                }
+            }
+        ASSERT_EQ(s.finder.shown, s.canvas) << "frame " << frame;
+        before = s.canvas;
+    }
+}
+
+TEST(Changes, OnlyTheGivenAreasAreCompared)
+{
+    Scene s;
+    s.fill({100, 100, 110, 110}, 3);
+    s.fill({300, 200, 310, 210}, 3);
+    Rect area{90, 90, 120, 120};
+    findChanges(s.finder, s.canvas.data(), &area, 1, s.boxes);
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_EQ(s.boxes[0].left, 100);
+    EXPECT_EQ(s.finder.shown[std::size_t(205) * w + 305], 0u);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// A window for the tests, with the properties a test needs, mapped until the program is
+// ended. Usage: x11-testwin NAME X Y W H [OPTION ...]
+//   type=NAME        _NET_WM_WINDOW_TYPE_NAME (DOCK, DIALOG, UTILITY, NORMAL, ...)
+//   transient=ID     WM_TRANSIENT_FOR (decimal or 0x hex)
+//   badtype          the window type as a CARDINAL, which the scan must ignore
+//   gtk=L,R,T,B      _GTK_FRAME_EXTENTS
+//   override         override-redirect (no window manager frame)
+//   undecorated      asks the window manager for no frame, as clients that draw their own do
+//   colour=RRGGBB    its background
+// Prints the window's id in hex on standard output once it is mapped.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const std::string& name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    xcb_atom_t a = reply ? reply->atom : 0;
+    std::free(reply);
+    return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: x11-testwin NAME X Y W H [OPTION ...]\n");
+        return 2;
+    }
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 1;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+
+    std::uint32_t colour = 0x3060a0;
+    bool override = false;
+    for (int i = 6; i < argc; ++i) {
+        if (std::strcmp(argv[i], "override") == 0)
+            override = true;
+        else if (std::strncmp(argv[i], "colour=", 7) == 0)
+            colour = static_cast<std::uint32_t>(std::strtoul(argv[i] + 7, nullptr, 16));
+    }
+    xcb_window_t window = xcb_generate_id(c);
+    std::uint32_t values[] = {colour, override ? 1u : 0u, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<std::int16_t>(std::atoi(argv[2])),
+                      static_cast<std::int16_t>(std::atoi(argv[3])), static_cast<std::uint16_t>(std::atoi(argv[4])),
+                      static_cast<std::uint16_t>(std::atoi(argv[5])), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    std::string name = argv[1];
+    xcb_icccm_set_wm_name(c, window, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(name.size()), name.c_str());
+    std::string wmClass = name + '\0' + "TestWin" + '\0';
+    xcb_icccm_set_wm_class(c, window, static_cast<std::uint32_t>(wmClass.size()), wmClass.c_str());
+    // Placed where asked, not where the window manager likes.
+    xcb_size_hints_t hints{};
+    xcb_icccm_size_hints_set_position(&hints, 1, std::atoi(argv[2]), std::atoi(argv[3]));
+    xcb_icccm_size_hints_set_size(&hints, 1, std::atoi(argv[4]), std::atoi(argv[5]));
+    xcb_icccm_set_wm_normal_hints(c, window, &hints);
+
+    for (int i = 6; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option.rfind("type=", 0) == 0) {
+            xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE_" + option.substr(5));
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                                &type);
+        } else if (option == "badtype") {
+            xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_CARDINAL, 32,
+                                1, &type);
+        } else if (option.rfind("transient=", 0) == 0) {
+            auto other = static_cast<xcb_window_t>(std::strtoul(option.c_str() + 10, nullptr, 0));
+            xcb_icccm_set_wm_transient_for(c, window, other);
+        } else if (option == "undecorated") {
+            std::uint32_t motif[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+            xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, hints, hints, 32, 5, motif);
+        } else if (option.rfind("gtk=", 0) == 0) {
+            std::vector<std::uint32_t> extents;
+            for (char* p = argv[i] + 4; *p;) {
+                extents.push_back(static_cast<std::uint32_t>(std::strtoul(p, &p, 10)));
+                if (*p == ',')
+                    ++p;
+            }
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32,
+                                static_cast<std::uint32_t>(extents.size()), extents.data());
+        }
+    }
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    std::printf("0x%x\n", window);
+    std::fflush(stdout);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        // A click is written down, so a test can tell that it came through the snow.
+        if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
+            std::printf("click\n");
+            std::fflush(stdout);
+        }
+        std::free(event);
+    }
+    return 0;
+}
