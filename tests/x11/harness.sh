@@ -143,5 +143,29 @@ differing() {
     local geometry="$5x$6+$3+$4"
     convert "$1" -crop "$geometry" +repage "$harness_dir/a.png"
     convert "$2" -crop "$geometry" +repage "$harness_dir/b.png"
-    compare -metric AE -fuzz 3% "$harness_dir/a.png" "$harness_dir/b.png" null: 2>&1 | awk '{print int($1)}'
+    # compare's exit code says whether they differ; the count is what matters
+    { compare -metric AE -fuzz 3% "$harness_dir/a.png" "$harness_dir/b.png" null: 2>&1 || true; } | awk '{print int($1)}'
+}
+
+# bright SHOT X Y W H: how many pixels of the region are light (snow and flakes over the
+# desktop's grey).
+bright() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 70% -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# xterm_window X Y: a real xterm at that place; its id goes into window_id.
+xterm_window() {
+    keep "$harness_dir/xterm.log" xterm -geometry "70x16+$1+$2" -title snowterm
+    poll 10 bash -c 'xdotool search --name "^snowterm$"' || fail "xterm did not appear"
+    window_id=$(xdotool search --name '^snowterm$' | head -n 1)
+    poll 10 listed "$window_id" || fail "xterm was not managed"
+}
+
+# frame_box ID: left, top and width of the window's frame.
+frame_box() {
+    local x w left right
+    x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}')
+    w=$(xwininfo -id "$1" | awk '/^ *Width/ {print $2}')
+    read -r left right _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'[=,]' '/=/ {print $2 + 0, $3 + 0}')
+    echo "$((x - ${left:-0})) $(frame_top "$1") $((w + ${left:-0} + ${right:-0}))"
 }
