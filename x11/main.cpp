@@ -99,6 +99,7 @@ bool rebuildScreen()
 // The window's pixels as the server holds them, against the canvas.
 int readBack()
 {
+    xcb_flush(connection);
     while (presentPending() && !xcb_connection_has_error(connection)) {
         Reply<xcb_generic_event_t> event(xcb_wait_for_event(connection));
         if (!event)

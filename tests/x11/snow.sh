@@ -32,7 +32,7 @@ x=$(convert "$harness_dir/snow.png" "$harness_dir/before.png" -compose differenc
     awk -F'[,:]' '/#FFFFFF|white/ && !found {print $1 + 310; found = 1}')
 [ -n "$x" ] || fail "no snow on the target window's top row to click"
 xdotool mousemove "$x" "$target_top" click 1
-poll 5 test "$(clicks target)" -ge 1 || fail "the click at $x,$target_top on the snow did not reach the window"
+poll 5 eval '[ "$(clicks target)" -ge 1 ]' || fail "the click at $x,$target_top on the snow did not reach the window"
 
 # The moved window's snow falls from where its edge was; none is left there.
 above=$(bright "$harness_dir/snow.png" "$left" $((top - 10)) "$frame_width" 10)
