@@ -65,13 +65,59 @@ keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
         [ "$child" = $$ ] || kill -TERM "$child"
     done' watchdog "${HARNESS_LIMIT:-120}" $$
 
+# HARNESS_SERVER=xorg-dummy: Xorg's dummy driver with three monitors (Xvfb has one), in root
+# coordinates: 1280x1024 at (0, 200), the primary 1920x1080 at (1280, 0), and 1024x768 at
+# (3200, 500), the lowest.
+xorg_dummy_config() {
+    cat <<'CONF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1920x1080"
+    EndSubSection
+EndSection
+CONF
+}
+
 exec {display_fd}>"$harness_dir/display"
-keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
-    -nolisten tcp -noreset
+if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
+    xorg_dummy_config >"$harness_dir/xorg.conf"
+    keep "$harness_dir/xorg.out" Xorg -displayfd "$display_fd" -config "$harness_dir/xorg.conf" -noreset \
+        -nolisten tcp -logfile "$harness_dir/xorg.log"
+else
+    keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
+        -nolisten tcp -noreset
+fi
+server_pid=$kept_pid
 exec {display_fd}>&-
-poll 20 test -s "$harness_dir/display" || fail "Xvfb did not start"
+poll 20 test -s "$harness_dir/display" || fail "the X server did not start"
 export DISPLAY=":$(head -n 1 "$harness_dir/display")"
 unset WAYLAND_DISPLAY XAUTHORITY
+if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
+    xrandr --addmode DUMMY1 1280x1024 && xrandr --addmode DUMMY2 1024x768 || fail "no modes for the monitors"
+    xrandr --output DUMMY0 --mode 1920x1080 --pos 1280x0 --primary --output DUMMY1 --mode 1280x1024 --pos 0x200 \
+        --output DUMMY2 --mode 1024x768 --pos 3200x500 || fail "the monitors could not be laid out"
+    xrandr -q >/dev/null  # only a query makes the server mark the new outputs connected
+fi
 
 keep "$harness_dir/openbox.log" openbox --sm-disable
 window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }

@@ -74,7 +74,7 @@ finished "$tarnwell_pid" 5 || fail "SIGINT did not end the overlay"
 start_tarnwell
 poll 5 overlay_mapped || fail "the overlay did not map"
 : >"$harness_dir/tarnwell.log"
-kill -KILL "${harness_pids[1]}"  # Xvfb
+kill -KILL "$server_pid"
 finished "$tarnwell_pid" 5 || fail "the overlay outlived its X server"
 [ "$exit_code" = 1 ] || fail "after losing the X server the overlay exited with $exit_code"
 grep -q 'lost the connection' "$harness_dir/tarnwell.log" || fail "no word about the lost connection: $(cat "$harness_dir/tarnwell.log")"

@@ -1,0 +1,29 @@
+# Three monitors on Xorg's dummy driver: the overlay covers them all, and a window maximised
+# on the lowest one gets its snow line 29 pixels below that monitor's top, across its
+# title bar.
+HARNESS_SERVER=xorg-dummy
+source "$(dirname "$0")/harness.sh"
+
+[ "$(xrandr --listmonitors | head -n 1)" = "Monitors: 3" ] || fail "not three monitors: $(xrandr --listmonitors)"
+xterm_window 3300 600
+term=$window_id
+wmctrl -i -r "$term" -b add,maximized_vert,maximized_horz
+poll 5 eval '[ "$(frame_top "$term")" = 500 ]' || fail "the maximised xterm's top is $(frame_top "$term"), not 500"
+sleep 1
+screenshot "$harness_dir/before.png"
+
+start_tarnwell
+poll 10 overlay_mapped || fail "the overlay did not map"
+size=$(xwininfo -id "$(overlay_id)" | awk '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print w "x" h}')
+[ "$size" = 4224x1268 ] || fail "the overlay is $size, not 4224x1268"
+sleep 14
+screenshot "$harness_dir/snow.png"
+cp "$harness_dir/before.png" "$harness_dir/snow.png" "$TEST_OUTPUT/"
+
+# The bank grows up from its line: rows 529 and above, none below.
+line=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 521 1024 9)
+under=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 531 1024 9)
+top=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 500 1024 9)
+log "changed pixels: rows 521-529 $line, rows 531-539 $under, rows 500-508 $top"
+[ "$line" -ge 300 ] || fail "no snow on the line 29 pixels below the monitor's top"
+[ "$line" -ge $((4 * under)) ] && [ "$line" -ge $((4 * top)) ] || fail "the snow is not on its line"
