@@ -10,7 +10,7 @@
 
 // What one request costs the X server and the compositor, in pixels copied: a put per flake
 // costs more than the whole canvas at 1080p, so nearby changes are sent together.
-inline constexpr std::int64_t requestPrice = 8192;
+inline constexpr std::int64_t requestPrice = 2048;
 
 struct ChangeFinder {
     std::int32_t width = 0;
