@@ -1,5 +1,6 @@
 // The X11 program's calls into the portable core, all in one place: a new screen layout,
-// one frame, and how the window source's taskbar answer reaches the scan.
+// the presentation of what a frame changed, and how the window source's taskbar answer
+// reaches the scan.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,6 @@ void connectCore();
 
 // A root of w x h: a new canvas (the world is emptied); false when none could be made.
 bool newScreen(std::int32_t w, std::int32_t h);
-
-// One frame: the simulation step, the painting and the presentation of what changed.
-void runFrame(std::uint64_t now, float dt);
 
 // The window source's answer that a window is a panel or dock, which carries snow.
 void markTaskbar(WindowInfo& window);

@@ -23,10 +23,10 @@
 #include "host.h"
 #include "monitors.h"
 #include "overlay_window.h"
+#include "pause.h"
 #include "presentation.h"
 #include "single_instance.h"
 #include "stacking.h"
-#include "tick.h"
 #include "window_source.h"
 
 namespace {
@@ -34,14 +34,12 @@ namespace {
 constexpr long framePeriod = 33;  // ms
 
 std::vector<LoopSource> sources;
-bool paused = false;
 bool quitting = false;
 bool compositorRunning = false;
 bool ticking = false;
 bool frameDue = false;  // a tick came while the server still held the last frame
 bool screenChanged = false;
 int frameTimer = -1;
-std::uint64_t previousTime = 0;
 
 // The hidden read-back check: after this many frames the window's pixels are compared
 // with the canvas and the program exits with the outcome.
@@ -141,10 +139,7 @@ void frame()
     }
     frameDue = false;
     raiseIfWanted();
-    std::uint64_t now = monotonicMs();
-    float dt = frameStep(now, previousTime);
-    previousTime = now;
-    runFrame(now, dt);
+    frameTick(monotonicMs());
     ++framesRun;
     if (readbackAfter > 0 && framesRun >= readbackAfter) {
         std::fflush(stdout);
@@ -297,13 +292,13 @@ void addLoopSource(LoopSource source)
 
 void pauseOverlay()
 {
-    paused = true;
+    pauseSnow(monotonicMs());
     updateVisibility();
 }
 
 void resumeOverlay()
 {
-    paused = false;
+    resumeSnow(monotonicMs());
     updateVisibility();
 }
 

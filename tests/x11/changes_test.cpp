@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::int32_t w = 640, h = 360;
 
+std::int64_t area(const Rect& r)
+{
+    return std::int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
 struct Scene {
     ChangeFinder finder;
     std::vector<std::uint32_t> canvas = std::vector<std::uint32_t>(std::size_t{w} * h, 0);
@@ -35,11 +40,6 @@ struct Scene {
         return false;
     }
 };
-
-std::int64_t area(const Rect& r)
-{
-    return std::int64_t{r.right - r.left} * (r.bottom - r.top);
-}
 
 TEST(Changes, NothingChangedSendsNothing)
 {
@@ -82,15 +82,20 @@ TEST(Changes, FarApartChangesStaySeparateAndNearOnesMerge)
     EXPECT_EQ(near.boxes.size(), 1u);
 }
 
-TEST(Changes, ChangeOverMostOfTheCanvasGoesAsOneBox)
+// A change spread over the whole canvas goes in a few large boxes that cost no more than
+// the whole canvas, not in one box per cell.
+TEST(Changes, ChangeOverAllTheCanvasGoesInFewBoxes)
 {
     Scene s;
     for (std::int32_t y = 0; y < h; y += 12)
         for (std::int32_t x = 0; x < w; x += 12)
             s.fill({x, y, x + 3, y + 3}, 7);
     s.find();
-    ASSERT_EQ(s.boxes.size(), 1u);
-    EXPECT_GE(area(s.boxes[0]), std::int64_t{w - 12} * (h - 12));
+    EXPECT_LE(s.boxes.size(), 4u);
+    std::int64_t sent = 0;
+    for (const Rect& b : s.boxes)
+        sent += area(b) + requestPrice;
+    EXPECT_LE(sent, std::int64_t{w} * h + requestPrice);
 }
 
 // Random frames of flakes moving: after each frame, every changed pixel lies in a box and

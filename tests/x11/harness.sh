@@ -12,7 +12,7 @@ harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-x11.XXXXXX")
 harness_pids=()   # watchdog, display, window manager, compositor: killed in reverse order
 mkdir -p "$TEST_OUTPUT"
 
-log() { echo "[$(date +%T)] $*" >&2; }
+log() { echo "[$(date +%T)] $*" | tee -a "$harness_dir/test.log" >&2; }
 fail() {
     log "FAIL: $*"
     exit 1

@@ -11,6 +11,7 @@
 #include "connection.h"
 #include "core_glue.h"
 #include "dump.h"
+#include "hosting.h"
 #include "monitors.h"
 #include "window_source.h"
 #include "world.h"
@@ -63,8 +64,7 @@ int main(int argc, char** argv)
     if (!connectDisplay())
         return 1;
     watchScreenChanges();
-    std::vector<std::uint32_t> memory;
-    rebuildCanvas(memory, 0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    setScreenLayout(0, 0, screen->width_in_pixels, screen->height_in_pixels, plainCanvas);
     randomEngine.seed(1);
     windowSource = rememberScan;
     advance(0.001f);
