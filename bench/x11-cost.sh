@@ -13,7 +13,7 @@ rounds=${4:-2}
 
 if [ "${X11_COST_SIZE:-}" = "" ]; then
     printf '%-10s %-6s %8s %8s %8s %8s %9s\n' size mode tarnwell xvfb picom total rss_mb
-    for size in 1600x900 1920x1080 3840x2160; do
+    for size in ${X11_COST_SIZES:-1600x900 1920x1080 3840x2160}; do
         X11_COST_SIZE=$size bash "$0" "$build" "$warm" "$measure" "$rounds"
     done
     exit 0

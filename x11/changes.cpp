@@ -1,7 +1,9 @@
 #include "changes.h"
 
 #include <algorithm>
-#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -36,7 +38,8 @@ void include(ChangeFinder& f, std::int32_t cx, std::int32_t y, std::int32_t x0, 
     box = unite(box, Rect{x0, y, x1, y + 1});
 }
 
-// Compares one row from x0 to x1 cell by cell, noting and taking over what differs.
+// Compares one row from x0 to x1 cell by cell, noting and taking over what differs. Most
+// spans are a flake's few words, so a plain loop beats a call to memcmp.
 void compareRow(ChangeFinder& f, const std::uint32_t* canvas, std::int32_t y, std::int32_t x0, std::int32_t x1)
 {
     std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
@@ -44,15 +47,15 @@ void compareRow(ChangeFinder& f, const std::uint32_t* canvas, std::int32_t y, st
     std::uint32_t* was = f.shown.data() + row;
     for (std::int32_t start = x0; start < x1;) {
         std::int32_t end = std::min(x1, (start / cell + 1) * cell);
-        auto bytes = static_cast<std::size_t>(end - start) * sizeof(std::uint32_t);
-        if (std::memcmp(now + start, was + start, bytes) != 0) {
-            std::int32_t first = start, last = end - 1;
-            while (now[first] == was[first])
-                ++first;
+        std::int32_t first = start;
+        while (first < end && now[first] == was[first])
+            ++first;
+        if (first < end) {
+            std::int32_t last = end - 1;
             while (now[last] == was[last])
                 --last;
             include(f, start / cell, y, first, last + 1);
-            std::memcpy(was + first, now + first, static_cast<std::size_t>(last + 1 - first) * sizeof(std::uint32_t));
+            std::copy(now + first, now + last + 1, was + first);
         }
         start = end;
     }
@@ -92,7 +95,32 @@ std::int64_t merge(const ChangeFinder& f, std::int32_t cx0, std::int32_t cy0, st
     return joined;
 }
 
+constexpr std::size_t largePage = std::size_t{2} << 20;
+
+std::size_t roundedUp(std::size_t bytes)
+{
+    return (bytes + largePage - 1) / largePage * largePage;
+}
+
 }  // namespace
+
+template <typename T>
+T* LargePages<T>::allocate(std::size_t n)
+{
+    void* p = mmap(nullptr, roundedUp(n * sizeof(T)), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(p, roundedUp(n * sizeof(T)), MADV_HUGEPAGE);  // a hint; small pages work too
+    return static_cast<T*>(p);
+}
+
+template <typename T>
+void LargePages<T>::deallocate(T* p, std::size_t n)
+{
+    munmap(p, roundedUp(n * sizeof(T)));
+}
+
+template struct LargePages<std::uint32_t>;
 
 void resetChanges(ChangeFinder& f, std::int32_t width, std::int32_t height)
 {

@@ -12,10 +12,24 @@
 // costs more than the whole canvas at 1080p, so nearby changes are sent together.
 inline constexpr std::int64_t requestPrice = 2048;
 
+// Memory in large pages where the system gives them: the search visits a few words on each of
+// many rows, and with small pages nearly every row costs a page-table walk.
+template <typename T>
+struct LargePages {
+    using value_type = T;
+    LargePages() = default;
+    template <typename U>
+    LargePages(const LargePages<U>&) {}
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t n);
+    bool operator==(const LargePages&) const { return true; }
+    bool operator!=(const LargePages&) const { return false; }
+};
+
 struct ChangeFinder {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<std::uint32_t> shown;  // what the screen shows now
+    std::vector<std::uint32_t, LargePages<std::uint32_t>> shown;  // what the screen shows now
     std::vector<Rect> cells;           // per 32 x 32 cell: the box of changed pixels, empty if none
     std::vector<std::size_t> dirty;    // cells with a box
 };

@@ -2,6 +2,7 @@
 // costs more than it saves, and the pixels taken as shown are exactly the canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "changes.h"
@@ -123,7 +124,8 @@ TEST(Changes, RandomFramesCoverEveryChangeAndShowTheCanvas)
                     ASSERT_TRUE(s.covered(x, y)) << "frame " << frame << " pixel " << x << "," << y;
                 }
             }
-        ASSERT_EQ(s.finder.shown, s.canvas) << "frame " << frame;
+        ASSERT_TRUE(std::equal(s.canvas.begin(), s.canvas.end(), s.finder.shown.begin(), s.finder.shown.end()))
+            << "frame " << frame;
         before = s.canvas;
     }
 }
