@@ -102,6 +102,36 @@ std::size_t roundedUp(std::size_t bytes)
     return (bytes + largePage - 1) / largePage * largePage;
 }
 
+// The tree joins boxes only within its own squares: a flake across a cell border stays two
+// boxes, and boxes side by side in a band stay apart. One sweep from the top joins a box
+// with a box above it or beside it whenever one request for both costs less.
+void joinNeighbours(std::vector<Rect>& boxes)
+{
+    if (boxes.size() < 2)
+        return;
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Rect& a, const Rect& b) { return a.top < b.top || (a.top == b.top && a.left < b.left); });
+    std::size_t kept = 0;
+    std::size_t firstNear = 0;  // boxes before this one end too far up to be joined again
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        Rect box = boxes[i];
+        while (firstNear < kept && boxes[firstNear].bottom < box.top - cell)
+            ++firstNear;
+        bool joined = false;
+        for (std::size_t k = kept; k-- > firstNear;) {
+            Rect both = unite(boxes[k], box);
+            if (area(both) <= area(boxes[k]) + area(box) + requestPrice) {
+                boxes[k] = both;
+                joined = true;
+                break;
+            }
+        }
+        if (!joined)
+            boxes[kept++] = box;
+    }
+    boxes.resize(kept);
+}
+
 }  // namespace
 
 template <typename T>
@@ -146,6 +176,7 @@ void findChanges(ChangeFinder& f, const std::uint32_t* canvas, const Rect* areas
         return;
     Rect bounds{};
     merge(f, 0, 0, (f.width + cell - 1) / cell, (f.height + cell - 1) / cell, boxes, bounds);
+    joinNeighbours(boxes);
     for (std::size_t index : f.dirty)
         f.cells[index] = Rect{};
     f.dirty.clear();

@@ -68,19 +68,32 @@ TEST(Changes, BoxIsTightAroundTheChangeAcrossCells)
     EXPECT_EQ(s.boxes[0].bottom, 36);
 }
 
-TEST(Changes, FarApartChangesStaySeparateAndNearOnesMerge)
+// Two small changes go as one request when the pixels between them cost less than a second
+// request, else as two: near ones in any direction, ones side by side in a band even when
+// they lie in cells the tree keeps apart. A third change far from both, in the corner, keeps
+// the whole canvas from being the cheapest answer.
+TEST(Changes, TwoChangesJoinWhenOneRequestCostsLess)
 {
-    Scene s;
-    s.fill({5, 5, 8, 8}, 1);
-    s.fill({600, 300, 603, 303}, 1);
-    s.find();
-    EXPECT_EQ(s.boxes.size(), 2u);
-
-    Scene near;
-    near.fill({5, 5, 8, 8}, 1);
-    near.fill({40, 5, 43, 8}, 1);
-    near.find();
-    EXPECT_EQ(near.boxes.size(), 1u);
+    struct Case {
+        Rect a, b;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {{5, 5, 8, 8}, {600, 300, 603, 303}, 3},          // far apart
+        {{5, 5, 8, 8}, {40, 5, 43, 8}, 2},                // near, same row
+        {{5, 5, 8, 8}, {5, 40, 8, 43}, 2},                // near, same column
+        {{300, 100, 305, 108}, {480, 100, 485, 108}, 2},  // side by side in a band, across the middle
+        {{300, 100, 305, 108}, {630, 100, 635, 108}, 3},  // too far along the band
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.fill(c.a, 1);
+        s.fill(c.b, 1);
+        s.fill({20, 340, 23, 343}, 1);
+        s.find();
+        EXPECT_EQ(s.boxes.size(), c.boxes) << c.a.left << "," << c.a.top << " and " << c.b.left << "," << c.b.top;
+        EXPECT_TRUE(s.covered(c.a.left, c.a.top) && s.covered(c.b.right - 1, c.b.bottom - 1));
+    }
 }
 
 // A change spread over the whole canvas goes in a few large boxes that cost no more than

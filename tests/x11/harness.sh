@@ -165,13 +165,14 @@ overlay_mapped() {
 screenshot() { import -window root "$1"; }
 
 # window NAME X Y W H [OPTION ...]: a test window (see testwin.cpp) that lives as long as the
-# test; waits until the window manager lists it and puts its id into window_id.
+# test; waits until the window manager lists it (unless window_unlisted=1, for override-
+# redirect windows) and puts its id into window_id, its process id into kept_pid.
 window() {
     local name=$1 out="$harness_dir/window-$1.out"
     keep "$out" "$X11_HELPERS/x11-testwin" "$@"
     poll 10 test -s "$out" || fail "window $name did not appear"
     window_id=$(head -n 1 "$out")
-    poll 10 listed "$window_id" || [ "${window_unlisted:-0}" = 1 ] || fail "window $name was not managed"
+    [ "${window_unlisted:-0}" = 1 ] || poll 10 listed "$window_id" || fail "window $name was not managed"
 }
 listed() { xprop -root _NET_CLIENT_LIST_STACKING | grep -qi "$(printf '%#x' "$1")"; }
 clicks() { grep -c click "$harness_dir/window-$1.out" || true; }

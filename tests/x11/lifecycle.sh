@@ -52,8 +52,9 @@ log "$(cat "$harness_dir/readback.out")"
 drawn=$(sed -n 's/.* drawn=\([0-9]*\).*/\1/p' "$harness_dir/readback.out")
 [ "${drawn:-0}" -ge 1000 ] || fail "the read-back frame had hardly any snow"
 
-# SIGTERM: exit 0, no window, no shared memory segment.
-segments_before=$(ipcs -m | grep -c '^0x' || true)
+# SIGTERM: exit 0, no window, no shared memory segment (of its own: other programs on the
+# machine may have theirs).
+segments_of() { ipcs -m -p | awk -v pid="$1" '$3 == pid' | wc -l; }
 start_tarnwell
 poll 5 overlay_mapped || fail "the overlay did not map"
 sleep 1
@@ -61,7 +62,7 @@ kill -TERM "$tarnwell_pid"
 finished "$tarnwell_pid" 5 || fail "SIGTERM did not end the overlay"
 [ "$exit_code" = 0 ] || fail "after SIGTERM the overlay exited with $exit_code"
 [ "$(overlay_windows)" = 0 ] || fail "the overlay window stayed after SIGTERM"
-[ "$(ipcs -m | grep -c '^0x' || true)" = "$segments_before" ] || fail "a shared memory segment was left: $(ipcs -m)"
+[ "$(segments_of "$tarnwell_pid")" = 0 ] || fail "a shared memory segment was left: $(ipcs -m -p)"
 
 # SIGINT likewise.
 start_tarnwell

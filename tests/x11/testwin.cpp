@@ -7,12 +7,15 @@
 //   override         override-redirect (no window manager frame)
 //   undecorated      asks the window manager for no frame, as clients that draw their own do
 //   colour=RRGGBB    its background
+//   raise=MS         raises itself to the top every MS milliseconds
 // Prints the window's id in hex on standard output once it is mapped.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <poll.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
@@ -43,9 +46,12 @@ int main(int argc, char** argv)
 
     std::uint32_t colour = 0x3060a0;
     bool override = false;
+    int raiseEvery = -1;
     for (int i = 6; i < argc; ++i) {
         if (std::strcmp(argv[i], "override") == 0)
             override = true;
+        else if (std::strncmp(argv[i], "raise=", 6) == 0)
+            raiseEvery = std::atoi(argv[i] + 6);
         else if (std::strncmp(argv[i], "colour=", 7) == 0)
             colour = static_cast<std::uint32_t>(std::strtoul(argv[i] + 7, nullptr, 16));
     }
@@ -97,13 +103,21 @@ int main(int argc, char** argv)
     xcb_flush(c);
     std::printf("0x%x\n", window);
     std::fflush(stdout);
-    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
-        // A click is written down, so a test can tell that it came through the snow.
-        if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
-            std::printf("click\n");
-            std::fflush(stdout);
+    pollfd server{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (!xcb_connection_has_error(c)) {
+        if (poll(&server, 1, raiseEvery) == 0) {
+            std::uint32_t top = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+            xcb_flush(c);
         }
-        std::free(event);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            // A click is written down, so a test can tell that it came through the snow.
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS) {
+                std::printf("click\n");
+                std::fflush(stdout);
+            }
+            std::free(event);
+        }
     }
     return 0;
 }
