@@ -5,7 +5,8 @@
 # From ctest: TARNWELL (the program), TEST_OUTPUT (a directory kept for screenshots and
 # logs), X11_HELPERS (the directory of the tests' own X programs).
 # Set before sourcing: HARNESS_COMPOSITOR=0 for no picom, HARNESS_SCREEN=WIDTHxHEIGHT
-# (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 120).
+# (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 120),
+# HARNESS_TCP=1 for clients that reach Xvfb over TCP on localhost.
 set -euo pipefail
 
 harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-x11.XXXXXX")
@@ -104,14 +105,20 @@ if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
     keep "$harness_dir/xorg.out" Xorg -displayfd "$display_fd" -config "$harness_dir/xorg.conf" -noreset \
         -nolisten tcp -logfile "$harness_dir/xorg.log"
 else
+    listen=-nolisten
+    [ "${HARNESS_TCP:-0}" = 1 ] && listen=-listen
     keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
-        -nolisten tcp -noreset
+        "$listen" tcp -noreset
 fi
 server_pid=$kept_pid
 exec {display_fd}>&-
 poll 20 test -s "$harness_dir/display" || fail "the X server did not start"
 export DISPLAY=":$(head -n 1 "$harness_dir/display")"
 unset WAYLAND_DISPLAY XAUTHORITY
+if [ "${HARNESS_TCP:-0}" = 1 ]; then
+    xhost +localhost >/dev/null || fail "TCP clients were not let in"
+    DISPLAY="localhost$DISPLAY"
+fi
 if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
     xrandr --addmode DUMMY1 1280x1024 && xrandr --addmode DUMMY2 1024x768 || fail "no modes for the monitors"
     xrandr --output DUMMY0 --mode 1920x1080 --pos 1280x0 --primary --output DUMMY1 --mode 1280x1024 --pos 0x200 \
