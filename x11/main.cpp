@@ -260,7 +260,7 @@ int run()
             break;
         }
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
-            xcb_poll_for_event(connection);  // lets XCB notice the broken connection
+            std::free(xcb_poll_for_event(connection));  // lets XCB notice the broken connection
         if (fds[2].revents & POLLIN)
             quitting = true;
         if (fds[1].revents & POLLIN) {

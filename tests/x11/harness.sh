@@ -148,6 +148,7 @@ stop_compositor() {
 start_tarnwell() {
     "$TARNWELL" "$@" </dev/null >>"$harness_dir/tarnwell.log" 2>&1 &
     tarnwell_pid=$!
+    harness_pids+=("$tarnwell_pid")  # ended before its X server
 }
 
 # finished PID SECONDS: waits for a program begun in the background and puts its exit code

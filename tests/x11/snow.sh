@@ -37,16 +37,22 @@ poll 5 eval '[ "$(clicks target)" -ge 1 ]' || fail "the click at $x,$target_top 
 # The moved window's snow falls from where its edge was; none is left there.
 above=$(bright "$harness_dir/snow.png" "$left" $((top - 10)) "$frame_width" 10)
 xdotool windowmove "$term" 100 620
-sleep 0.6
-screenshot "$harness_dir/moved.png"
-falling=$(bright "$harness_dir/moved.png" "$left" $((top + 2)) "$frame_width" 70)
-ambient=$(bright "$harness_dir/moved.png" "$left" 40 "$frame_width" 70)
+# Over the next second the spilled flakes pass through the strip under the old edge; the
+# same strip higher up sees only the ordinary snowfall.
+falling=0 ambient=0
+for shot in 1 2 3; do
+    sleep 0.3
+    screenshot "$harness_dir/moved-$shot.png"
+    falling=$((falling + $(bright "$harness_dir/moved-$shot.png" "$left" $((top + 2)) "$frame_width" 70)))
+    ambient=$((ambient + $(bright "$harness_dir/moved-$shot.png" "$left" 40 "$frame_width" 70)))
+done
+cp "$harness_dir"/moved-*.png "$TEST_OUTPUT/"
 sleep 1.5
 screenshot "$harness_dir/later.png"
 left_over=$(bright "$harness_dir/later.png" "$left" $((top - 10)) "$frame_width" 10)
-cp "$harness_dir/moved.png" "$harness_dir/later.png" "$TEST_OUTPUT/"
+cp "$harness_dir/later.png" "$TEST_OUTPUT/"
 log "old edge: $above light pixels before, $left_over after; under it $falling light pixels falling, $ambient elsewhere"
-[ "$falling" -ge $((ambient + 100)) ] || fail "the moved window's snow did not fall"
+[ "$falling" -ge $((ambient * 13 / 10 + 50)) ] || fail "the moved window's snow did not fall"
 [ "$left_over" -le $((above / 3)) ] || fail "snow stayed where the window was"
 
 # On another desktop the window carries no snow.
