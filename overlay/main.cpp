@@ -72,8 +72,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     windowSource = enumerateWindows;
     present = presentCanvas;
 
-    // Wine has no per-monitor v2 awareness and refuses; the program runs either way.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    // Looked up, not imported: Windows 10 before 1703 lacks the call and would refuse to load
+    // the program. Wine has no per-monitor v2 awareness and refuses; the program runs either way.
+    using SetAwareness = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    if (auto setAwareness = reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
+        setAwareness(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
     // Only a marker of the running copy: never waited on, released by the system at exit.
     HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\Tarnwell.Windows");
@@ -87,7 +91,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     WNDCLASSW windowType{};
     windowType.lpfnWndProc = handle;
     windowType.hInstance = instance;
-    windowType.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // Loaded as its own copy (not shared, as LoadIconW's is) so that it can be released.
+    windowType.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     windowType.lpszClassName = windowClass;
     if (!RegisterClassW(&windowType)) {
         CloseHandle(mutex);
@@ -108,7 +113,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         return 1;
     }
 
-    addTrayIcon(windowType.hIcon);
+    addTrayIcon(instance);
     ShowWindow(overlay, SW_SHOWNOACTIVATE);
     previousTime = GetTickCount64();
     SetTimer(overlay, frameTimer, framePeriod, nullptr);
@@ -121,5 +126,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         DispatchMessageW(&message);
     }
     CloseHandle(mutex);
+    DestroyIcon(windowType.hIcon);
     return static_cast<int>(message.wParam);
 }

@@ -92,8 +92,12 @@ std::int32_t chooseCommand()
 
 }  // namespace
 
-void addTrayIcon(HICON icon)
+void addTrayIcon(HINSTANCE instance)
 {
+    // The image drawn for the notification area's size; the large one would be scaled down
+    // and blurred.
+    HICON icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
     tray.cbSize = sizeof(tray);
     tray.hWnd = overlay;
     tray.uID = 1;
@@ -113,6 +117,8 @@ void restoreTrayIcon()
 void removeTrayIcon()
 {
     Shell_NotifyIconW(NIM_DELETE, &tray);
+    if (tray.hIcon != nullptr)
+        DestroyIcon(tray.hIcon);
 }
 
 void trayNotify(LPARAM message)

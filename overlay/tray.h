@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-void addTrayIcon(HICON icon);     // at start-up, once `overlay` exists
-void restoreTrayIcon();           // on "TaskbarCreated": again, if the icon was ever set up
-void removeTrayIcon();            // at WM_DESTROY
-void trayNotify(LPARAM message);  // trayMessage: opens the menu on a button release
+void addTrayIcon(HINSTANCE instance);  // at start-up, once `overlay` exists
+void restoreTrayIcon();                // on "TaskbarCreated": again, if the icon was ever set up
+void removeTrayIcon();                 // at WM_DESTROY
+void trayNotify(LPARAM message);       // trayMessage: opens the menu on a button release

@@ -60,6 +60,28 @@ std::string attribute(const std::string& text, const std::string& element, const
     return text.substr(at, text.find('"', at) - at);
 }
 
+// The version of the assembly NAME that the manifest depends on.
+std::string dependency(const std::string& text, const std::string& name)
+{
+    std::size_t at = text.find("name=\"" + name + "\"");
+    at = at == std::string::npos ? at : text.rfind("<assemblyIdentity", at);
+    return at == std::string::npos ? "none" : attribute(text.substr(at), "assemblyIdentity", "version");
+}
+
+// The text inside the first ELEMENT of the manifest.
+std::string content(const std::string& text, const std::string& element)
+{
+    std::size_t at = text.find("<" + element);
+    // Not a longer name that begins the same (dpiAware, dpiAwareness).
+    while (at != std::string::npos && std::string(" >").find(text[at + element.size() + 1]) == std::string::npos)
+        at = text.find("<" + element, at + 1);
+    at = at == std::string::npos ? at : text.find('>', at);
+    if (at == std::string::npos)
+        return "none";
+    ++at;
+    return text.substr(at, text.find('<', at) - at);
+}
+
 std::wstring versionString(const std::string& block, const wchar_t* name)
 {
     wchar_t* text = nullptr;
@@ -103,6 +125,9 @@ int resourcesCommand(int argc, wchar_t** argv)
     std::string manifest = resource(module, RT_MANIFEST, MAKEINTRESOURCEW(1));
     say("execution-level=" + attribute(manifest, "requestedExecutionLevel", "level"));
     say("supported-os=" + attribute(manifest, "supportedOS", "Id"));
+    say("common-controls=" + dependency(manifest, "Microsoft.Windows.Common-Controls"));
+    say("dpi-aware=" + content(manifest, "dpiAware"));
+    say("dpi-awareness=" + content(manifest, "dpiAwareness"));
     say("rcdata-101=" + std::to_string(resource(module, RT_RCDATA, MAKEINTRESOURCEW(101)).size()));
     FreeLibrary(module);
     version(argv[1]);

@@ -1,13 +1,12 @@
-# Tarnwell.exe itself: a GUI program that needs only system DLLs, with icon group 1 of four
-# PNG images, the asInvoker manifest for Windows 10 and its version.
+# Tarnwell.exe itself: a GUI program that imports only the reviewed functions, with icon
+# group 1 of four PNG images, the asInvoker manifest for Windows 10 with the themed common
+# controls (its DPI awareness is set at run time) and its version.
 source "$(dirname "$0")/../harness.sh"
+source "$(dirname "$0")/../imports.sh"
 
 headers=$(x86_64-w64-mingw32-objdump -p "$TARNWELL_EXE")
 grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers" || fail "not a Windows GUI program"
-imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]')
-log "imports: $(tr '\n' ' ' <<<"$imports")"
-foreign=$(grep -vxE 'advapi32|dwmapi|gdi32|kernel32|msvcrt|shell32|user32|wininet' <<<"${imports//.dll/}" || true)
-[ -z "$foreign" ] || fail "Tarnwell.exe needs DLLs that Windows does not have: $foreign"
+expect_imports "$TARNWELL_EXE" "$(dirname "$0")/../../../overlay/imports.txt"
 
 resources=$(wintest resources "$(winepath -w "$TARNWELL_EXE")") || fail "cannot read the resources"
 expected="icon=16 32-bit png
@@ -16,6 +15,9 @@ icon=128 32-bit png
 icon=256 32-bit png
 execution-level=asInvoker
 supported-os={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
+common-controls=6.0.0.0
+dpi-aware=none
+dpi-awareness=none
 rcdata-101=0
 file-version=$TARNWELL_VERSION.0
 product-version=$TARNWELL_VERSION.0
