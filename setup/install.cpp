@@ -89,7 +89,10 @@ int install(const Paths& paths, const std::wstring& self)
         return fail(L"Quit Tarnwell from the tray, then run Setup again.");
     if (!CreateDirectoryW(paths.folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return fail(L"Could not create the installation folder.");
-    if (!writeProgram(paths.program) || !CopyFileW(self.c_str(), paths.uninstaller.c_str(), FALSE))
+    // Started as the installed uninstaller, the setup program is already in its place; a
+    // copy onto itself would fail.
+    if (!writeProgram(paths.program)
+        || (!sameFile(self, paths.uninstaller) && !CopyFileW(self.c_str(), paths.uninstaller.c_str(), FALSE)))
         return fail(copyFailed);
 
     bool linked = false;

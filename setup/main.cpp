@@ -9,6 +9,10 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
+    // Setup runs from the Downloads folder, where anyone's file may lie under the name of a
+    // DLL that Windows loads on demand (for message boxes, themes, shortcuts): load such
+    // DLLs from System32 only, before anything can ask for one.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     std::wstring localAppData = knownFolder(FOLDERID_LocalAppData);
     std::wstring programs = knownFolder(FOLDERID_Programs);
     if (localAppData.empty() || programs.empty())

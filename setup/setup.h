@@ -26,6 +26,9 @@ struct Paths {
 std::wstring knownFolder(REFKNOWNFOLDERID id);
 Paths installPaths(const std::wstring& localAppData, const std::wstring& programs);
 std::wstring quote(const std::wstring& text);
+// Whether both paths name one existing file, however each is spelt (case, short names,
+// another drive letter for the same folder).
+bool sameFile(const std::wstring& first, const std::wstring& second);
 
 // Shows an error with the setup caption and gives the failure exit code.
 int fail(const wchar_t* text);

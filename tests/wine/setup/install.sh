@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installing: declining changes nothing; a fresh install puts everything in place; installing
 # over a running overlay closes it, replaces it and starts the new one, and leaves one of
-# everything, all current; an overlay that will not close stops the install untouched, one
-# that is slow to close is waited for.
+# everything, all current, also when it is the installed uninstaller started without
+# arguments; an overlay that will not close stops the install untouched, one that is slow to
+# close is waited for.
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/lib.sh"
 
@@ -39,6 +40,13 @@ install second
 expect_installed
 [ "$running_overlay" != "$first_overlay" ] || fail "the overlay that ran before the install still runs"
 [ "$(stat -c %i "$program_file")" != "$first_program" ] || fail "Tarnwell.exe was not replaced"
+
+log "the installed uninstaller double-clicked, by another spelling of its path: it installs over itself"
+before_overlay=$running_overlay
+# Z: is the unix root, so this names the same file as the C: path.
+SETUP="Z:${uninstaller_file//\//\\}" install itself
+expect_installed
+[ "$running_overlay" != "$before_overlay" ] || fail "the overlay that ran before the install still runs"
 
 log "an overlay that ignores WM_CLOSE stops the install, and nothing changes"
 wintest close 10000 "$overlayClass" >/dev/null || fail "the overlay did not quit on WM_CLOSE"
