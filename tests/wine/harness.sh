@@ -6,7 +6,8 @@
 # screenshots and logs), OVERLAY_CLASS (the overlay's window class, from
 # overlay/window_class.h); SETUP_EXE when the setup program is built.
 # Set before sourcing: HARNESS_COMPOSITOR=1 for picom, HARNESS_SCREEN=WIDTHxHEIGHT
-# (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 150).
+# (default 1600x900), HARNESS_SERVER=xorg-dummy for three monitors instead of Xvfb's one
+# (xorg-dummy.sh), HARNESS_LIMIT=seconds after which the test is stopped (default 150).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/prefix.sh"
 overlayClass=${OVERLAY_CLASS:?OVERLAY_CLASS is not set: run the test through ctest}
@@ -69,13 +70,19 @@ keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
         [ "$child" = $$ ] || kill -TERM "$child"
     done' watchdog "${HARNESS_LIMIT:-150}" $$
 
-exec {display_fd}>"$harness_dir/display"
-keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
-    -nolisten tcp -noreset
-exec {display_fd}>&-
-poll 20 test -s "$harness_dir/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$harness_dir/display")"
 unset WAYLAND_DISPLAY XAUTHORITY
+if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
+    source "$(dirname "${BASH_SOURCE[0]}")/xorg-dummy.sh"
+    xorg_dummy_start "$harness_dir" || fail "Xorg with three dummy monitors did not start: $(tail -n 5 "$harness_dir/xorg.out")"
+    harness_pids+=("$xorg_dummy_pid")
+else
+    exec {display_fd}>"$harness_dir/display"
+    keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
+        -nolisten tcp -noreset
+    exec {display_fd}>&-
+    poll 20 test -s "$harness_dir/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$harness_dir/display")"
+fi
 
 keep "$harness_dir/openbox.log" openbox --sm-disable
 window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
