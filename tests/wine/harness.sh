@@ -61,14 +61,17 @@ keep() {
     harness_pids+=($!)
 }
 
-# The watchdog ends the test (and so runs the clean-up) before ctest would kill it; its
-# sleep dies with it. The shell acts on the signal only when its command in hand returns,
-# so that command (a hung driver, say) is ended too.
-keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
-    kill -TERM "$2"
-    for child in $(ps -o pid= --ppid "$2"); do
-        [ "$child" = $$ ] || kill -TERM "$child"
-    done' watchdog "${HARNESS_LIMIT:-150}" $$
+# The watchdog ends the test (and so runs the clean-up) before ctest would kill it, and says
+# what the test was stuck in; its sleep dies with it. The shell acts on the signal only when
+# its command in hand returns, and a command substitution returns only when every program
+# writing into it has ended, so everything below the shell (a hung driver, say) is ended too.
+setpriv --pdeathsig KILL bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
+    below() { local child; for child in $(ps -o pid= --ppid "$1"); do [ "$child" = $$ ] || { echo "$child"; below "$child"; }; done; }
+    stuck=$(below "$2")
+    echo "[$(date +%T)] FAIL: the test still ran after $1 s, in:" >&2
+    [ -z "$stuck" ] || ps -o pid=,etimes=,args= -p "$(echo $stuck)" >&2
+    kill -TERM "$2" $stuck 2>/dev/null' watchdog "${HARNESS_LIMIT:-150}" $$ </dev/null >&2 &
+harness_pids+=($!)
 
 unset WAYLAND_DISPLAY XAUTHORITY
 if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then

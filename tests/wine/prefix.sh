@@ -20,6 +20,7 @@ make_prefix() {
 # Ends every process of the prefix.
 end_prefix() {
     [ -n "${WINEPREFIX:-}" ] || return 0
-    timeout 20 wineserver -k >/dev/null 2>&1 || true
-    timeout 20 wineserver -w >/dev/null 2>&1 || true
+    # Bounded, so that a test stopped by its watchdog still reports before ctest's own limit.
+    timeout 10 wineserver -k >/dev/null 2>&1 || true
+    timeout 10 wineserver -w >/dev/null 2>&1 || true
 }
