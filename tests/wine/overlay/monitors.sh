@@ -38,16 +38,24 @@ screenshot "$before"
 start snow "$TARNWELL_EXE"
 wintest wait-window 20000 "$overlayClass" >/dev/null || fail "the overlay window did not appear"
 poll 10 rect_is "$overlayClass" "-1280 0 2944 1268" || fail "the overlay covers $(rect "$overlayClass"), not all three monitors"
-sleep 12
 shot="$TEST_OUTPUT/three-monitors.png"
-screenshot "$shot"
-
 # Shot coordinates are screen coordinates + (1280, 0).
-left_edge=$(changed "$before" "$shot" 700x12+280+388)   # above the left notepad's top edge
-left_sky=$(changed "$before" "$shot" 700x12+280+300)
-right_line=$(changed "$before" "$shot" 900x12+3250+517)  # above 529, the right monitor's top + 29
-right_top=$(changed "$before" "$shot" 900x12+3250+500)   # the monitor's first rows, above the title
-log "changed pixels: left edge $left_edge, left sky $left_sky, right snow line $right_line, right top $right_top"
+snow_lies() {
+    screenshot "$shot"
+    left_edge=$(changed "$before" "$shot" 700x12+280+388)   # above the left notepad's top edge
+    left_sky=$(changed "$before" "$shot" 700x12+280+300)
+    right_line=$(changed "$before" "$shot" 900x12+3250+517)  # above 529, the right monitor's top + 29
+    right_top=$(changed "$before" "$shot" 900x12+3250+500)   # the monitor's first rows, above the title
+    log "changed pixels: left edge $left_edge, left sky $left_sky, right snow line $right_line, right top $right_top"
+    [ "$left_edge" -ge 500 ] && [ "$left_edge" -ge $((10 * left_sky + 100)) ] \
+        && [ "$right_line" -ge 500 ] && [ "$right_line" -ge $((4 * right_top + 100)) ]
+}
+# Snow piles up frame by frame, and frames come further apart on a busy machine: look again
+# until it lies, or half a minute has passed.
+for attempt in $(seq 8); do
+    sleep 4
+    ! snow_lies || break
+done
 [ "$left_edge" -ge 500 ] || fail "little snow on the left monitor's notepad: $left_edge pixels"
 [ "$left_edge" -ge $((10 * left_sky + 100)) ] || fail "the left notepad's edge ($left_edge) is hardly snowier than the sky ($left_sky)"
 [ "$right_line" -ge 500 ] || fail "little snow 29 pixels below the right monitor's top: $right_line pixels"
@@ -65,11 +73,17 @@ xorg_dummy_output right off || fail "the right monitor could not be switched off
 display_change -1280 0 3200 1224
 xorg_dummy_output right on || fail "the right monitor could not be switched on again"
 display_change -1280 0 4224 1268
-# The new world starts with an empty sky: give the first flakes time to fall that far.
-sleep 10
+# The new world starts with an empty sky: the first flakes take seconds to fall that far.
 again="$TEST_OUTPUT/right-monitor-again.png"
-screenshot "$again"
-flakes=$(changed "$before" "$again" 1000x300+3210+560)
+flakes_fall() {
+    screenshot "$again"
+    flakes=$(changed "$before" "$again" 1000x300+3210+560)
+    [ "$flakes" -ge 20 ]
+}
+for attempt in $(seq 10); do
+    sleep 3
+    ! flakes_fall || break
+done
 log "flakes over the right monitor after it came back: $flakes pixels"
 [ "$flakes" -ge 20 ] || fail "no snow falls on the right monitor after it came back: $flakes pixels"
 kill -0 "$snow" || fail "the overlay ended"
