@@ -92,6 +92,41 @@ bool inject(DWORD processId, const std::wstring& dll, DWORD milliseconds)
     return done;
 }
 
+struct Injection {
+    DWORD processId;
+    std::wstring dll;
+    DWORD milliseconds;
+    bool done;
+};
+
+DWORD WINAPI injectOnWorker(void* parameter)
+{
+    auto* injection = static_cast<Injection*>(parameter);
+    injection->done = inject(injection->processId, injection->dll, injection->milliseconds);
+    return 0;
+}
+
+// Wine carries out VirtualAllocEx and CreateRemoteThread inside the other process and waits
+// for it there without a limit: a process that never gets to it (hung, or ending) would
+// hang the driver for good. So the injection runs on a thread of its own, which is left
+// behind (and ended with the driver) when its time is up.
+bool injectWithin(DWORD processId, const std::wstring& dll, DWORD milliseconds)
+{
+    auto* injection = new Injection{processId, dll, milliseconds, false};
+    HANDLE worker = CreateThread(nullptr, 0, injectOnWorker, injection, 0, nullptr);
+    if (worker == nullptr) {
+        delete injection;
+        return false;
+    }
+    bool finished = WaitForSingleObject(worker, milliseconds) == WAIT_OBJECT_0;
+    CloseHandle(worker);
+    if (!finished)
+        return false;  // the worker still uses the record
+    bool done = injection->done;
+    delete injection;
+    return done;
+}
+
 // The probe's copy in this prefix's temporary folder. Process ids repeat across the prefixes
 // of tests that run side by side, so the answer files must not all lie beside the driver.
 std::wstring probeCopy(const wchar_t* dllName)
@@ -119,20 +154,31 @@ bool runProbe(HWND window, const wchar_t* dllName, DWORD milliseconds, std::stri
     GetWindowThreadProcessId(window, &processId);
     std::wstring output = dll + L"." + std::to_wstring(processId) + L".txt";
     DeleteFileW(output.c_str());
-    if (!inject(processId, dll, milliseconds))
-        return false;
     ULONGLONG end = GetTickCount64() + milliseconds;
-    while (GetFileAttributesW(output.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(20);
+    if (!injectWithin(processId, dll, milliseconds)) {
+        // Whether the process still handles its messages tells a hung program from a lost probe.
+        bool answers = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr) != 0;
+        std::fprintf(stderr, "the probe could not be loaded into process %lu within %lu ms; its window %s\n",
+                     processId, milliseconds, answers ? "still answers messages" : "does not answer messages");
+        return false;
     }
-    text.clear();
-    if (FILE* file = _wfopen(output.c_str(), L"rb")) {
-        char buffer[4096];
-        for (std::size_t count; (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
-            text.append(buffer, count);
-        std::fclose(file);
+    // Under load the answer was seen, twice in some hundred runs, before its bytes could be
+    // read: it counts only once it reads as more than nothing.
+    for (;;) {
+        text.clear();
+        if (FILE* file = _wfopen(output.c_str(), L"rb")) {
+            char buffer[4096];
+            for (std::size_t count; (count = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+                text.append(buffer, count);
+            std::fclose(file);
+        }
+        if (!text.empty())
+            break;
+        if (GetTickCount64() >= end) {
+            std::fprintf(stderr, "the probe in process %lu gave no answer within %lu ms\n", processId, milliseconds);
+            return false;
+        }
+        Sleep(20);
     }
     DeleteFileW(output.c_str());
     return true;

@@ -6,6 +6,10 @@ tray=__winex11_standalone_tray  # Wine's own window holding the icons when there
 
 start first "$TARNWELL_EXE"
 wintest wait-window 20000 "$overlayClass" || fail "the overlay window did not appear"
+# The window exists from the start-up's creation step on, and is shown only at its end, once
+# the canvas and the tray icon are in place.
+shown() { wintest info "$overlayClass" | grep -qx 'visible=1'; }
+poll 10 shown || fail "the overlay window was not shown: $(wintest info "$overlayClass" | tr '\n' ' ')"
 info=$(wintest info "$overlayClass")
 log "$info"
 field() { sed -n "s/^$1=//p" <<<"$info"; }
