@@ -137,10 +137,7 @@ std::wstring probeCopy(const wchar_t* dllName)
     if (source.empty() || length == 0 || length >= MAX_PATH)
         return {};
     std::wstring copy = std::wstring(folder, length) + dllName;
-    // A copy still loaded in a process cannot be replaced, and need not be.
-    if (!CopyFileW(source.c_str(), copy.c_str(), FALSE) && GetFileAttributesW(copy.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return {};
-    return copy;
+    return CopyFileW(source.c_str(), copy.c_str(), FALSE) ? copy : std::wstring();
 }
 
 }  // namespace
@@ -181,5 +178,15 @@ bool runProbe(HWND window, const wchar_t* dllName, DWORD milliseconds, std::stri
         Sleep(20);
     }
     DeleteFileW(output.c_str());
+    // The probe unloads itself after answering; until it has, a new probe would find it still
+    // loaded (and not run), and the program could be told to quit with the probe's thread in
+    // its loader. Wine refuses to delete a loaded DLL, so a deleted copy is an unloaded one.
+    while (!DeleteFileW(dll.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        if (GetTickCount64() >= end) {
+            std::fprintf(stderr, "the probe in process %lu did not unload within %lu ms\n", processId, milliseconds);
+            return false;
+        }
+        Sleep(20);
+    }
     return true;
 }
