@@ -36,9 +36,9 @@ std::string utf8(const std::wstring& text);
 // Prints one line (UTF-8, LF) and flushes, so the calling script sees it at once.
 void say(const std::string& line);
 
-// Loads the probe DLL (beside this program, by a copy in the temporary folder) into the
-// window's process, where it writes what it found to the DLL's path + ".PID.txt" and unloads;
-// that file's text goes into `text`.
+// Has the probe DLL (beside this program, by a copy in the temporary folder) answer from
+// the window's thread, where it writes what it found to the DLL's path + ".PID.txt"; that
+// file's text goes into `text`.
 bool runProbe(HWND window, const wchar_t* dllName, DWORD milliseconds, std::string& text);
 
 // The commands, by file.

@@ -1,7 +1,6 @@
-// menuprobe.dll: injected into a running program by `wintest menu-items`. Under Wine one
-// process cannot read another's menu items, so this reads the open popup menu from inside,
-// writes one line per item to the file named like the DLL with ".PID.txt" added (PID: this
-// process's id, so tests of several programs at once do not collide), and unloads.
+// menuprobe.dll: put into a running program by `wintest menu-items`. Under Wine one process
+// cannot read another's menu items, so this reads the open popup menu from inside, on the
+// program's UI thread, one line per item (probe.cpp writes them where the driver reads).
 #include <windows.h>
 
 #include <string>
@@ -31,8 +30,7 @@ std::wstring describeOpenMenu()
     EnumWindows(findMenu, reinterpret_cast<LPARAM>(&window));
     if (window == nullptr)
         return L"no menu\n";
-    // The menu window belongs to the UI thread, which serves sent messages inside its
-    // menu loop.
+    // The menu window belongs to this thread, the UI thread, in its menu loop.
     auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
     int count = menu == nullptr ? -1 : GetMenuItemCount(menu);
     if (count < 0)

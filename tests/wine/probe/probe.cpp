@@ -1,6 +1,8 @@
-// The common half of the probe DLLs: on load, a thread of the DLL's own writes its answer
-// to the file named like the DLL with ".PID.txt" added (PID: this process's id, so tests of
-// several programs at once do not collide), then unloads the DLL.
+// The common half of the probe DLLs. The driver hooks the program's UI thread with
+// probeHook (WH_CALLWNDPROC) and sends its window a message: the system loads the DLL into
+// that thread and calls the hook there, as ordinary code of the thread. The hook writes the
+// answer to the file named like the DLL with ".PID.txt" added (PID: this process's id, so
+// tests of several programs at once do not collide), once for each answer the driver takes.
 #include "probe.h"
 
 #include <windows.h>
@@ -27,28 +29,25 @@ bool writeUtf8(const std::wstring& path, const std::wstring& text)
     return ok && MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-DWORD WINAPI probe(void*)
+}  // namespace
+
+// Answers unless an answer is waiting to be taken: the hook sees every message sent to the
+// thread while it is set.
+extern "C" __declspec(dllexport) LRESULT CALLBACK probeHook(int code, WPARAM wParam, LPARAM lParam)
 {
     wchar_t path[MAX_PATH] = {};
     DWORD length = GetModuleFileNameW(self, path, MAX_PATH);
-    if (length > 0 && length < MAX_PATH)
-        writeUtf8(std::wstring(path, length) + L"." + std::to_wstring(GetCurrentProcessId()) + L".txt",
-                  probeAnswer());
-    // Unloaded again, so that the next injection runs DllMain afresh.
-    FreeLibraryAndExitThread(self, 0);
+    if (code == HC_ACTION && length > 0 && length < MAX_PATH) {
+        std::wstring answer = std::wstring(path, length) + L"." + std::to_wstring(GetCurrentProcessId()) + L".txt";
+        if (GetFileAttributesW(answer.c_str()) == INVALID_FILE_ATTRIBUTES)
+            writeUtf8(answer, probeAnswer());
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
-
-}  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
 {
-    // The work waits for its own thread: DllMain runs under the loader lock.
-    if (reason == DLL_PROCESS_ATTACH) {
+    if (reason == DLL_PROCESS_ATTACH)
         self = instance;
-        HANDLE thread = CreateThread(nullptr, 0, probe, nullptr, 0, nullptr);
-        if (thread == nullptr)
-            return FALSE;
-        CloseHandle(thread);
-    }
     return TRUE;
 }

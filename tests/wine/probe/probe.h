@@ -1,5 +1,5 @@
-// A probe DLL injected by `wintest` answers one question from inside the process it was
-// loaded into; probe.cpp writes the answer where the driver reads it.
+// A probe DLL that `wintest` puts into a program answers one question from inside it, on
+// the program's UI thread; probe.cpp writes the answer where the driver reads it.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// usageprobe.dll: injected into a running program by `wintest usage`; answers one line,
+// usageprobe.dll: put into a running program by `wintest usage`; answers one line,
 // "gdi=N private=BYTES workingset=BYTES virtual=BYTES". Wine's GetGuiResources is a stub
 // that answers 0, so there the GDI objects are counted from inside: its handle table takes a
 // bare index for any live handle. Wine reports no private usage either; its page-file usage
