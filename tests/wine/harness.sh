@@ -28,7 +28,7 @@ harness_cleanup() {
     # Where each thread of the prefix's programs was when the test failed: a hung program
     # shows what it waits for.
     [ "$code" -eq 0 ] || [ -z "${WINEPREFIX:-}" ] \
-        || printf 'bt all\nquit\n' | timeout 30 winedbg >"$harness_dir/backtraces.log" 2>&1
+        || printf 'bt all\nquit\n' | timeout 15 winedbg >"$harness_dir/backtraces.log" 2>&1
     end_prefix
     local i
     for ((i = ${#harness_pids[@]} - 1; i >= 0; i--)); do
