@@ -7,7 +7,6 @@ HARNESS_COMPOSITOR=1
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/pixels.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
 # Wine asks the window manager to stretch a window over all monitors, which openbox cannot.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null
 

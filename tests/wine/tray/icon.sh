@@ -4,7 +4,6 @@
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/../overlay/pixels.sh"
 
-overlayClass=Tarnwell.Windows.Overlay
 tray=__winex11_standalone_tray  # Wine's own window holding the icons when there is no taskbar
 icon=$(dirname "$0")/../../../overlay/res/tarnwell.ico
 
