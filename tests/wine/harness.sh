@@ -17,6 +17,9 @@ harness_pids=()   # watchdog, display, window manager, compositor: killed in rev
 mkdir -p "$TEST_OUTPUT"
 
 log() { echo "[$(date +%T)] $*" >&2; }
+# A command that fails outside a test of its result ends the script (set -e): say which.
+set -E
+trap 'log "FAIL: exit $? from: $BASH_COMMAND (${BASH_SOURCE[0]##*/} line $LINENO)"' ERR
 fail() {
     log "FAIL: $*"
     exit 1

@@ -130,10 +130,15 @@ int postCommand(int argc, wchar_t** argv)
             return misused;
     }
     HWND window = topWindow(argv[1], nullptr);
-    if (!window)
+    if (!window) {
+        std::fprintf(stderr, "post: no window of class %s\n", utf8(argv[1]).c_str());
         return failed;
-    return PostMessageW(window, static_cast<UINT>(message), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))
-        ? passed : failed;
+    }
+    if (!PostMessageW(window, static_cast<UINT>(message), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))) {
+        std::fprintf(stderr, "post: PostMessageW failed with error %lu\n", GetLastError());
+        return failed;
+    }
+    return passed;
 }
 
 int moveCommand(int argc, wchar_t** argv)
