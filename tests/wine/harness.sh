@@ -28,6 +28,7 @@ fail() {
 harness_cleanup() {
     local code=$?
     set +e
+    trap - ERR
     # Where each thread of the prefix's programs was when the test failed: a hung program
     # shows what it waits for.
     [ "$code" -eq 0 ] || [ -z "${WINEPREFIX:-}" ] \
