@@ -37,6 +37,19 @@ HWND waitForWindow(const wchar_t* className, const wchar_t* caption, unsigned lo
     }
 }
 
+HWND waitForDialog(const wchar_t* caption, unsigned long long milliseconds)
+{
+    ULONGLONG end = GetTickCount64() + milliseconds;
+    for (;;) {
+        HWND dialog = topWindow(L"#32770", caption);
+        if (dialog && IsWindowVisible(dialog))
+            return dialog;
+        if (GetTickCount64() >= end)
+            return nullptr;
+        Sleep(20);
+    }
+}
+
 std::string utf8(const std::wstring& text)
 {
     if (text.empty())

@@ -33,7 +33,7 @@ int dialogControlsCommand(int argc, wchar_t** argv)
     unsigned long long milliseconds = 0;
     if (argc != 3 || !number(argv[1], milliseconds))
         return misused;
-    HWND dialog = waitForWindow(L"#32770", argv[2], milliseconds);
+    HWND dialog = waitForDialog(argv[2], milliseconds);
     if (!dialog)
         return failed;
     std::string lines;

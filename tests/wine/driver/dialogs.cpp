@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr wchar_t dialogClass[] = L"#32770";
 constexpr int textControl = 0xFFFF;  // the static control that holds a message box's text
 
 }  // namespace
@@ -15,7 +14,7 @@ int dialogTextCommand(int argc, wchar_t** argv)
     unsigned long long milliseconds = 0;
     if (argc != 3 || !number(argv[1], milliseconds))
         return misused;
-    HWND dialog = waitForWindow(dialogClass, argv[2], milliseconds);
+    HWND dialog = waitForDialog(argv[2], milliseconds);
     if (!dialog)
         return failed;
     HWND text = GetDlgItem(dialog, textControl);
@@ -43,7 +42,7 @@ int dialogPressCommand(int argc, wchar_t** argv)
             id = button.id;
     if (id == 0)
         return misused;
-    HWND dialog = waitForWindow(dialogClass, argv[2], milliseconds);
+    HWND dialog = waitForDialog(argv[2], milliseconds);
     HWND button = dialog ? GetDlgItem(dialog, id) : nullptr;
     if (!button)
         return failed;

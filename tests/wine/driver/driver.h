@@ -30,6 +30,10 @@ HWND topWindow(const wchar_t* className, const wchar_t* caption);
 // Polls for the window until it exists or the milliseconds have passed.
 HWND waitForWindow(const wchar_t* className, const wchar_t* caption, unsigned long long milliseconds);
 
+// Polls for the message box with that caption until it is shown: the box exists a moment
+// before its buttons and text do, and it is shown only once they are in place.
+HWND waitForDialog(const wchar_t* caption, unsigned long long milliseconds);
+
 // The text as UTF-8, for printing.
 std::string utf8(const std::wstring& text);
 
