@@ -23,7 +23,7 @@ change() {
         poll 10 eval '[ "$(wintest screen)" = "0 0 ${size%x*} ${size#*x}" ]' || fail "Wine did not see the screen at $size"
     fi
     local w=${size%x*} h=${size#*x}
-    wintest post "$overlayClass" 0x7E 32 $(((h << 16) | w)) || fail "WM_DISPLAYCHANGE $1 could not be posted"
+    wintest post "$overlayClass" 0x7E 32 $(((h << 16) | w)) || fail "WM_DISPLAYCHANGE $1 could not be posted (exit $?)"
 }
 covering() { [ "$(wintest info "$overlayClass" | sed -n 's/^rect=//p')" = "$(wintest screen)" ]; }
 
