@@ -42,21 +42,37 @@ bool coversMonitor(const Rect& r)
     return covers(whole) || std::any_of(monitors.begin(), monitors.end(), [&](const Monitor& m) { return covers(m.rect); });
 }
 
-// A mapped override-redirect window over a whole monitor: a screen locker, most likely.
+// The lowest mapped override-redirect window over a whole monitor: a screen locker, most
+// likely. Only asks the server for the stacking order when there is one.
 xcb_window_t locker()
 {
+    std::vector<xcb_window_t> covering;
     for (const auto& [window, w] : overrides)
         if (w.mapped && coversMonitor(w.rect))
-            return window;
-    return XCB_NONE;
+            covering.push_back(window);
+    if (covering.size() < 2)
+        return covering.empty() ? XCB_NONE : covering[0];
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr));
+    if (!tree)
+        return covering[0];
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const xcb_window_t* end = children + xcb_query_tree_children_length(tree.get());
+    const xcb_window_t* lowest = std::find_first_of(children, end, covering.begin(), covering.end());
+    return lowest != end ? *lowest : covering[0];
 }
 
-void note(xcb_window_t window, bool override, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+// Only root children seen created, reparented to the root or in the first tree are kept:
+// the compositor's overlay window is reported mapped over the screen but is no root child,
+// and the overlay itself is never its own locker.
+void note(xcb_window_t window, bool override, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+          bool known)
 {
     if (!override) {
         overrides.erase(window);
         return;
     }
+    if (window == overlayWindow || (!known && !overrides.count(window)))
+        return;
     overrides[window].rect = {x, y, x + w, y + h};
 }
 
@@ -159,7 +175,7 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
         const auto* e = reinterpret_cast<const xcb_create_notify_event_t*>(event);
         if (e->parent != screen->root)
             return true;
-        note(e->window, e->override_redirect, e->x, e->y, e->width, e->height);
+        note(e->window, e->override_redirect, e->x, e->y, e->width, e->height, true);
         climbed(e->window, now);
         return true;
     }
@@ -169,7 +185,7 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
             forget(e->window);
             return true;
         }
-        note(e->window, e->override_redirect, e->x, e->y, 0, 0);
+        note(e->window, e->override_redirect, e->x, e->y, 0, 0, true);
         climbed(e->window, now);
         return true;
     }
@@ -185,7 +201,7 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
             return true;
         if (e->window == screen->root)
             return true;
-        note(e->window, e->override_redirect, e->x, e->y, e->width, e->height);
+        note(e->window, e->override_redirect, e->x, e->y, e->width, e->height, false);
         if (e->above_sibling == overlayWindow && e->window != overlayWindow)
             climbed(e->window, now);
         return true;

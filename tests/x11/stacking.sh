@@ -1,6 +1,6 @@
 # Staying on top: above a window mapped after it, never above a screen locker (an
-# override-redirect window over the whole monitor), and a window that keeps climbing over
-# it is left on top.
+# override-redirect window over the whole monitor), also once the overlay has been unmapped
+# and mapped again, and a window that keeps climbing over it is left on top.
 source "$(dirname "$0")/harness.sh"
 
 # The root's children, topmost first; a managed window stands there as its frame.
@@ -23,24 +23,53 @@ above() {
 start_tarnwell
 poll 10 overlay_mapped || fail "the overlay did not map"
 overlay=$(overlay_id)
+shown() { xwininfo -root -children | head -12; }
 
-window newcomer 400 300 300 200
-poll 5 above "$overlay" "$window_id" || fail "the overlay is not above a window mapped after it: $(xwininfo -root -children | head -12)"
+# mapped_below NAME WHEN: a popup and a managed window mapped now end below the overlay.
+mapped_below() {
+    window_unlisted=1 window "$1-popup" 300 200 200 100 override
+    poll 5 above "$overlay" "$window_id" || fail "the overlay is not above a popup mapped $2: $(shown)"
+    window_unlisted=0 window "$1" 400 300 300 200
+    poll 5 above "$overlay" "$window_id" || fail "the overlay is not above a window mapped $2: $(shown)"
+}
+# locker_kept NAME WHEN: over a full-screen override-redirect window, then a new managed window
+# and a popup, the overlay stays below it.
+locker_kept() {
+    window_unlisted=1 window "$1" 0 0 1600 900 override colour=101010
+    local locker_pid=$kept_pid locker=$window_id
+    poll 5 above "$locker" "$overlay" || fail "the overlay went above the locker $2: $(shown)"
+    window_unlisted=0 window "$1-after" 500 400 300 200
+    local after_pid=$kept_pid
+    window_unlisted=1 window "$1-popup" 600 300 200 100 override
+    local popup_pid=$kept_pid
+    sleep 1
+    above "$locker" "$overlay" || fail "the overlay went above the locker $2, after new windows: $(shown)"
+    kill "$after_pid" "$popup_pid" "$locker_pid"
+    sleep 0.5
+}
 
-window_unlisted=1 window locker 0 0 1600 900 override colour=101010
-locker_pid=$kept_pid locker=$window_id
-poll 5 above "$locker" "$overlay" || fail "the overlay went above the locker: $(xwininfo -root -children | head -12)"
-window_unlisted=0 window after 500 400 300 200
-after_pid=$kept_pid
-sleep 1
-above "$locker" "$overlay" || fail "the overlay went above the locker after a new window: $(xwininfo -root -children | head -12)"
-kill "$after_pid" "$locker_pid"
-sleep 0.5
+mapped_below newcomer "after it"
+newcomer=$window_id
+locker_kept locker "at first"
+
+# Making way for a full-screen window unmaps the overlay and maps it again.
+wmctrl -i -a "$newcomer"
+wmctrl -i -r "$newcomer" -b add,fullscreen
+poll 5 bash -c '! overlay_mapped' || fail "the overlay stayed over a full-screen window"
+wmctrl -i -r "$newcomer" -b remove,fullscreen
+poll 5 overlay_mapped || fail "the overlay did not come back after full screen"
+mapped_below second "after a full-screen round trip"
+
+stop_compositor
+start_compositor
+poll 5 overlay_mapped || fail "the overlay did not map when the compositor came back"
+mapped_below third "after a compositor restart"
+locker_kept locker2 "after a compositor restart"
 
 window_unlisted=1 window climber 100 100 200 150 override raise=150
 climber=$window_id
 sleep 2
-above "$climber" "$overlay" || fail "the overlay keeps fighting a window that climbs over it: $(xwininfo -root -children | head -12)"
+above "$climber" "$overlay" || fail "the overlay keeps fighting a window that climbs over it: $(shown)"
 window_unlisted=0 window later 700 500 300 200
-poll 5 above "$overlay" "$window_id" || fail "the overlay is not above a window mapped after the climber: $(xwininfo -root -children | head -12)"
+poll 5 above "$overlay" "$window_id" || fail "the overlay is not above a window mapped after the climber: $(shown)"
 kill -0 "$tarnwell_pid" || fail "the overlay ended"
