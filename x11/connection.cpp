@@ -28,15 +28,23 @@ xcb_atom_t atomReply(xcb_intern_atom_cookie_t cookie)
 bool connectDisplay()
 {
     connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
+    int error = xcb_connection_has_error(connection);
+    xcb_screen_iterator_t it{};
+    if (!error) {
+        it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && it.rem; ++i)
+            xcb_screen_next(&it);
+    }
+    // Older XCBs connect to a screen number past the last screen; newer ones refuse it.
+    if (error == XCB_CONN_CLOSED_INVALID_SCREEN || (!error && (screenNumber < 0 || !it.rem)))
+        std::fprintf(stderr, "tarnwell: the X display has no screen %d\n", screenNumber);
+    else if (error)
         std::fprintf(stderr, "tarnwell: cannot open the X display\n");
+    if (error || screenNumber < 0 || !it.rem) {
         xcb_disconnect(connection);
         connection = nullptr;
         return false;
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
     screen = it.data;
 
     // All atoms in one round trip.

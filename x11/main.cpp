@@ -41,10 +41,11 @@ bool frameDue = false;  // a tick came while the server still held the last fram
 bool screenChanged = false;
 int frameTimer = -1;
 
-// The hidden read-back check: after this many frames the window's pixels are compared
-// with the canvas and the program exits with the outcome.
+// The tests' read-back check: after this many frames the window's pixels are compared
+// with the canvas and the program ends with the outcome.
 long readbackAfter = 0;
 long framesRun = 0;
+int exitCode = 0;
 
 std::uint64_t monotonicMs()
 {
@@ -94,19 +95,10 @@ bool rebuildScreen()
     return newScreen(root->width, root->height);
 }
 
-// The window's pixels as the server holds them, against the canvas.
+// The window's pixels as the server holds them, against the canvas; only while no put
+// is pending.
 int readBack()
 {
-    xcb_flush(connection);
-    while (presentPending() && !xcb_connection_has_error(connection)) {
-        Reply<xcb_generic_event_t> event(xcb_wait_for_event(connection));
-        if (!event)
-            break;
-        if (event->response_type == 0)
-            presentationError(reinterpret_cast<xcb_generic_error_t*>(event.get()));
-        else
-            presentationEvent(event.get());
-    }
     Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
         connection,
         xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, 0, 0, static_cast<std::uint16_t>(width),
@@ -138,13 +130,14 @@ void frame()
         return;
     }
     frameDue = false;
+    if (readbackAfter > 0 && framesRun >= readbackAfter) {
+        exitCode = readBack();
+        quitting = true;
+        return;
+    }
     raiseIfWanted();
     frameTick(monotonicMs());
     ++framesRun;
-    if (readbackAfter > 0 && framesRun >= readbackAfter) {
-        std::fflush(stdout);
-        std::exit(readBack());
-    }
 }
 
 void handleEvent(const xcb_generic_event_t* event)
@@ -156,11 +149,8 @@ void handleEvent(const xcb_generic_event_t* event)
         return;
     }
     std::uint8_t type = event->response_type & 0x7f;
-    if (presentationEvent(event)) {
-        if (frameDue && ticking)
-            frame();
+    if (presentationEvent(event))
         return;
-    }
     bool running = false;
     if (compositorEvent(event, running)) {
         compositorRunning = running;
@@ -196,9 +186,13 @@ bool drainEvents()
         handleEvent(event);
         std::free(event);
     }
+    // The server took the last frame after a tick came: that frame is due now.
+    if (frameDue && ticking && !presentPending())
+        frame();
     return !xcb_connection_has_error(connection);
 }
 
+// --selftest-readback N is the tests' own switch (see readbackAfter) and not listed.
 int usage()
 {
     std::fprintf(stderr, "usage: tarnwell [--quit | --present-whole]\n");
@@ -280,7 +274,7 @@ int run()
     dropCanvas();
     destroyOverlay();
     xcb_flush(connection);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace

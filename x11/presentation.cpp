@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <sys/ipc.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include "changes.h"
 #include "connection.h"
@@ -39,6 +41,7 @@ ChangeFinder finder;
 std::vector<Rect> boxes;
 bool sendAll = true;
 bool pending = false;
+bool roundTrip = false;  // plain puts: pending until the reply to a request sent after them
 std::uint64_t completionSequence = 0;
 
 bool localConnection()
@@ -193,7 +196,9 @@ void dropCanvas()
     plain.clear();
     plain.shrink_to_fit();
     pixelsNow = nullptr;
-    pending = false;
+    if (pending && roundTrip)
+        xcb_discard_reply(connection, static_cast<unsigned>(completionSequence));
+    pending = roundTrip = false;
 }
 
 void presentFrame(const Rect* areas, std::size_t count)
@@ -214,6 +219,11 @@ void presentFrame(const Rect* areas, std::size_t count)
         else
             putPlain(boxes[i]);
     }
+    if (!mapped && !boxes.empty()) {
+        // The server answers in order: once it has, it has taken every put before.
+        completionSequence = xcb_get_input_focus(connection).sequence;
+        pending = roundTrip = true;
+    }
 }
 
 void presentAllNext()
@@ -223,6 +233,15 @@ void presentAllNext()
 
 bool presentPending()
 {
+    if (pending && roundTrip) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection, static_cast<unsigned>(completionSequence), &reply, &error)) {
+            std::free(reply);
+            std::free(error);
+            pending = roundTrip = false;
+        }
+    }
     return pending;
 }
 
@@ -230,7 +249,10 @@ bool presentationEvent(const xcb_generic_event_t* event)
 {
     if (!shmUsable || (event->response_type & 0x7f) != shmEvent + XCB_SHM_COMPLETION)
         return false;
-    pending = false;
+    // A put to a canvas dropped since then must not release the new canvas's put.
+    const auto* completion = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
+    if (mapped && completion->shmseg == segment && completion->drawable == overlayWindow)
+        pending = false;
     return true;
 }
 

@@ -24,6 +24,7 @@ void presentFrame(const Rect* areas, std::size_t count);
 // The window lost its pixels (mapped again, exposed): the next presentation sends them all.
 void presentAllNext();
 // The last put of a frame has not been taken by the server yet: the canvas must not change.
+// Collects the server's answer without blocking.
 bool presentPending();
 
 // The presentation's own events and errors; false for everybody else's.

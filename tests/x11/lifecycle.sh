@@ -45,6 +45,12 @@ finished "$tarnwell_pid" 5 || fail "--quit did not end the overlay"
 [ "$(overlay_windows)" = 0 ] || fail "the overlay window stayed after --quit"
 "$TARNWELL" --quit 2>/dev/null && fail "--quit with nothing running reported success"
 
+# A screen number past the display's last screen is refused.
+code=0
+DISPLAY="$DISPLAY.3" "$TARNWELL" </dev/null >"$harness_dir/screen.log" 2>&1 || code=$?
+[ "$code" = 1 ] || fail "on a screen that is not there the program exited with $code: $(cat "$harness_dir/screen.log")"
+grep -q 'no screen 3' "$harness_dir/screen.log" || fail "no word about the missing screen: $(cat "$harness_dir/screen.log")"
+
 # What the server shows is what was drawn: the window read back after frames of snow
 # falling on the xterm equals the canvas.
 timeout 30 "$TARNWELL" --selftest-readback 150 >"$harness_dir/readback.out" 2>&1 || fail "read back: $(cat "$harness_dir/readback.out")"
