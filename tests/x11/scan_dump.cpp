@@ -1,8 +1,9 @@
-// Scans the display with the program's window source once and prints two things: the
-// windows it saw as a driver script (screen, window lines, one step and a dump), and the
-// dump of its own world after the same step. Both runs of the core start from seed 1, so
+// Scans the display with the program's window source (after SCANS-BEFORE scans, if given)
+// and prints two things: the windows it saw as a driver script (screen, window lines, one
+// step and a dump), and the dump of its own world after the same step. Both runs of the core start from seed 1, so
 // the driver given the script must print the same dump.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -57,14 +58,18 @@ void writeScript(std::ostream& out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: x11-scan-dump SCRIPT-OUT DUMP-OUT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: x11-scan-dump SCRIPT-OUT DUMP-OUT [SCANS-BEFORE]\n");
         return 2;
     }
     if (!connectDisplay())
         return 1;
     watchScreenChanges();
     setScreenLayout(0, 0, screen->width_in_pixels, screen->height_in_pixels, plainCanvas);
+    // Scans first, while windows come and go, if asked.
+    std::vector<WindowInfo> windows;
+    for (long i = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0; i > 0; --i)
+        scanDesktop(windows);
     randomEngine.seed(1);
     windowSource = rememberScan;
     advance(0.001f);

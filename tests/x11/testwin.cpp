@@ -8,6 +8,11 @@
 //   undecorated      asks the window manager for no frame, as clients that draw their own do
 //   colour=RRGGBB    its background
 //   raise=MS         raises itself to the top every MS milliseconds
+//   flicker=MS       every MS milliseconds maps a new window and destroys the last one
+//   desktop=N        _NET_WM_DESKTOP written by the window itself once it is managed
+//   frame=A,B,...    _NET_FRAME_EXTENTS likewise, any number of values
+// The last two wait for the window manager's own _NET_FRAME_EXTENTS (at most 3 s), so that
+// they are what stays.
 // Prints the window's id in hex on standard output once it is mapped.
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +36,34 @@ xcb_atom_t atom(xcb_connection_t* c, const std::string& name)
     return a;
 }
 
+std::vector<std::uint32_t> numbers(const char* text)
+{
+    std::vector<std::uint32_t> values;
+    for (char* p = const_cast<char*>(text); *p;) {
+        values.push_back(static_cast<std::uint32_t>(std::strtoul(p, &p, 0)));
+        if (*p == ',')
+            ++p;
+        else if (*p)
+            break;
+    }
+    return values;
+}
+
+bool hasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 0), nullptr);
+    bool has = reply && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return has;
+}
+
+void cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, const std::vector<std::uint32_t>& values)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -46,12 +79,20 @@ int main(int argc, char** argv)
 
     std::uint32_t colour = 0x3060a0;
     bool override = false;
-    int raiseEvery = -1;
+    int raiseEvery = -1, flickerEvery = -1;
+    const char* desktop = nullptr;
+    const char* frame = nullptr;
     for (int i = 6; i < argc; ++i) {
         if (std::strcmp(argv[i], "override") == 0)
             override = true;
         else if (std::strncmp(argv[i], "raise=", 6) == 0)
             raiseEvery = std::atoi(argv[i] + 6);
+        else if (std::strncmp(argv[i], "flicker=", 8) == 0)
+            flickerEvery = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "desktop=", 8) == 0)
+            desktop = argv[i] + 8;
+        else if (std::strncmp(argv[i], "frame=", 6) == 0)
+            frame = argv[i] + 6;
         else if (std::strncmp(argv[i], "colour=", 7) == 0)
             colour = static_cast<std::uint32_t>(std::strtoul(argv[i] + 7, nullptr, 16));
     }
@@ -89,25 +130,39 @@ int main(int argc, char** argv)
             xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, hints, hints, 32, 5, motif);
         } else if (option.rfind("gtk=", 0) == 0) {
-            std::vector<std::uint32_t> extents;
-            for (char* p = argv[i] + 4; *p;) {
-                extents.push_back(static_cast<std::uint32_t>(std::strtoul(p, &p, 10)));
-                if (*p == ',')
-                    ++p;
-            }
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32,
-                                static_cast<std::uint32_t>(extents.size()), extents.data());
+            cardinals(c, window, atom(c, "_GTK_FRAME_EXTENTS"), numbers(argv[i] + 4));
         }
     }
     xcb_map_window(c, window);
     xcb_flush(c);
+    if (desktop || frame) {
+        xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+        for (int waited = 0; waited < 3000 && !hasProperty(c, window, extents); waited += 20)
+            poll(nullptr, 0, 20);
+        if (desktop)
+            cardinals(c, window, atom(c, "_NET_WM_DESKTOP"), numbers(desktop));
+        if (frame)
+            cardinals(c, window, extents, numbers(frame));
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
     std::printf("0x%x\n", window);
     std::fflush(stdout);
     pollfd server{xcb_get_file_descriptor(c), POLLIN, 0};
+    xcb_window_t flickering = XCB_NONE;
     while (!xcb_connection_has_error(c)) {
-        if (poll(&server, 1, raiseEvery) == 0) {
-            std::uint32_t top = XCB_STACK_MODE_ABOVE;
-            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+        if (poll(&server, 1, flickerEvery >= 0 ? flickerEvery : raiseEvery) == 0) {
+            if (flickerEvery >= 0) {
+                // Windows that come and go while others scan the desktop.
+                if (flickering != XCB_NONE)
+                    xcb_destroy_window(c, flickering);
+                flickering = xcb_generate_id(c);
+                xcb_create_window(c, XCB_COPY_FROM_PARENT, flickering, screen->root, 50, 50, 120, 80, 0,
+                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &colour);
+                xcb_map_window(c, flickering);
+            } else {
+                std::uint32_t top = XCB_STACK_MODE_ABOVE;
+                xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+            }
             xcb_flush(c);
         }
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
