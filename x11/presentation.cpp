@@ -160,7 +160,9 @@ void startPresentation()
     if (!version)
         return;
     shmUsable = true;
-    shmFds = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2);
+    // TARNWELL_TEST_SYSV_SHM: the tests' way to take the SysV segment where a memfd would do.
+    shmFds = (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2)) &&
+             !std::getenv("TARNWELL_TEST_SYSV_SHM");
     shmEvent = extension->first_event;
 }
 

@@ -59,11 +59,19 @@ drawn=$(sed -n 's/.* drawn=\([0-9]*\).*/\1/p' "$harness_dir/readback.out")
 [ "${drawn:-0}" -ge 1000 ] || fail "the read-back frame had hardly any snow"
 
 # SIGTERM: exit 0, no window, no shared memory segment (of its own: other programs on the
-# machine may have theirs).
+# machine may have theirs). The SysV segment, taken here instead of a memfd, is marked for
+# removal while the program still runs.
 segments_of() { ipcs -m -p | awk -v pid="$1" '$3 == pid' | wc -l; }
-start_tarnwell
+segment_marked() {
+    local id
+    id=$(ipcs -m -p | awk -v pid="$1" '$3 == pid {print $1; exit}')
+    [ -n "$id" ] && ipcs -m | awk -v id="$id" '$2 == id' | grep -q dest
+}
+TARNWELL_TEST_SYSV_SHM=1 start_tarnwell
 poll 5 overlay_mapped || fail "the overlay did not map"
 sleep 1
+[ "$(segments_of "$tarnwell_pid")" = 1 ] || fail "no SysV segment of its own: $(ipcs -m -p)"
+segment_marked "$tarnwell_pid" || fail "the segment is not marked for removal: $(ipcs -m)"
 kill -TERM "$tarnwell_pid"
 finished "$tarnwell_pid" 5 || fail "SIGTERM did not end the overlay"
 [ "$exit_code" = 0 ] || fail "after SIGTERM the overlay exited with $exit_code"
