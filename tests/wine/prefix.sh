@@ -9,6 +9,11 @@ make_prefix() {
     bash "$wine_dir/make-template.sh" "$WINE_TEMPLATE"
     cp -a "$WINE_TEMPLATE" "$1/prefix"
     export WINEPREFIX="$1/prefix"
+    # Wine finds a prefix's server by the folder's device and inode. A new folder can get the
+    # inode of one just deleted whose server has not ended yet, and would join that server:
+    # end any such server before the test's first Wine program starts.
+    timeout 10 wineserver -k >/dev/null 2>&1 || true
+    timeout 10 wineserver -w >/dev/null 2>&1 || true
     export WINEDEBUG=-all
     # No Mono or Gecko prompts, and no .desktop files written into the real home.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
