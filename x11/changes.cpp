@@ -182,6 +182,28 @@ void findChanges(ChangeFinder& f, const std::uint32_t* canvas, const Rect* areas
     f.dirty.clear();
 }
 
+void alignToBands(std::vector<Rect>& boxes, std::int32_t height)
+{
+    for (Rect& b : boxes) {
+        b.top = b.top / bandHeight * bandHeight;
+        b.bottom = std::min(height, (b.bottom + bandHeight - 1) / bandHeight * bandHeight);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Rect& a, const Rect& b) {
+        return a.top < b.top || (a.top == b.top && (a.bottom < b.bottom || (a.bottom == b.bottom && a.left < b.left)));
+    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Rect box = boxes[i];
+        Rect* last = kept > 0 ? &boxes[kept - 1] : nullptr;
+        if (last && last->top == box.top && last->bottom == box.bottom &&
+            std::int64_t{box.left - last->right} * (box.bottom - box.top) <= requestPrice)
+            last->right = std::max(last->right, box.right);
+        else
+            boxes[kept++] = box;
+    }
+    boxes.resize(kept);
+}
+
 void showWhole(ChangeFinder& f, const std::uint32_t* canvas)
 {
     std::copy(canvas, canvas + f.shown.size(), f.shown.begin());

@@ -44,5 +44,14 @@ void resetChanges(ChangeFinder& finder, std::int32_t width, std::int32_t height)
 void findChanges(ChangeFinder& finder, const std::uint32_t* canvas, const Rect* areas, std::size_t count,
                  std::vector<Rect>& boxes);
 
+// The compositor repaints each rectangle of the damaged region once per window under it, and
+// the region splits boxes wherever another box starts or ends beside them: boxes that share
+// their rows stay whole. Rows are shared in bands of this many.
+inline constexpr std::int32_t bandHeight = 8;
+
+// Grows each box to whole bands (the last band ends at `height`) and joins boxes with the
+// same rows that touch or whose gap costs no more than a request.
+void alignToBands(std::vector<Rect>& boxes, std::int32_t height);
+
 // The screen now shows the whole canvas.
 void showWhole(ChangeFinder& finder, const std::uint32_t* canvas);

@@ -143,6 +143,38 @@ TEST(Changes, RandomFramesCoverEveryChangeAndShowTheCanvas)
     }
 }
 
+// Boxes grow to whole bands and those sharing their rows join when the gap is cheap, so the
+// damaged region stays one rectangle per box; every box keeps covering what it covered.
+TEST(Changes, BoxesAlignToBandsAndJoinAlongThem)
+{
+    static_assert(bandHeight == 8);
+    constexpr std::int32_t height = 357;  // not a whole number of bands
+    struct Case {
+        const char* what;
+        std::vector<Rect> boxes, aligned;
+    };
+    const Case cases[] = {
+        {"inside one band", {{5, 42, 10, 45}}, {{5, 40, 10, 48}}},
+        {"on band edges already", {{5, 32, 10, 48}}, {{5, 32, 10, 48}}},
+        {"across a band edge", {{5, 60, 10, 70}}, {{5, 56, 10, 72}}},
+        {"the last band ends at the bottom", {{5, 354, 10, 356}}, {{5, 352, 10, 357}}},
+        {"a gap a request's worth", {{0, 2, 10, 5}, {266, 3, 270, 7}}, {{0, 0, 270, 8}}},
+        {"a gap one column more", {{0, 2, 10, 5}, {267, 3, 270, 7}}, {{0, 0, 10, 8}, {267, 0, 270, 8}}},
+        {"overlapping, given out of order", {{50, 20, 90, 22}, {10, 18, 60, 23}}, {{10, 16, 90, 24}}},
+        {"different rows stay apart", {{0, 2, 10, 5}, {12, 6, 20, 12}}, {{0, 0, 10, 8}, {12, 0, 20, 16}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Rect> boxes = c.boxes;
+        alignToBands(boxes, height);
+        ASSERT_EQ(boxes.size(), c.aligned.size()) << c.what;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Rect &got = boxes[i], &want = c.aligned[i];
+            EXPECT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right && got.bottom == want.bottom)
+                << c.what << ": box " << i << " is " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+        }
+    }
+}
+
 TEST(Changes, OnlyTheGivenAreasAreCompared)
 {
     Scene s;
