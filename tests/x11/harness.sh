@@ -6,7 +6,8 @@
 # logs), X11_HELPERS (the directory of the tests' own X programs).
 # Set before sourcing: HARNESS_COMPOSITOR=0 for no picom, HARNESS_SCREEN=WIDTHxHEIGHT
 # (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 120),
-# HARNESS_TCP=1 for clients that reach Xvfb over TCP on localhost.
+# HARNESS_TCP=1 for clients that reach Xvfb over TCP on localhost, HARNESS_SERVER=xorg-dummy
+# for three monitors instead of Xvfb's one (tests/wine/xorg-dummy.sh).
 set -euo pipefail
 
 harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-x11.XXXXXX")
@@ -66,64 +67,28 @@ keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
         [ "$child" = $$ ] || kill -TERM "$child"
     done' watchdog "${HARNESS_LIMIT:-120}" $$
 
-# HARNESS_SERVER=xorg-dummy: Xorg's dummy driver with three monitors (Xvfb has one), in root
-# coordinates: 1280x1024 at (0, 200), the primary 1920x1080 at (1280, 0), and 1024x768 at
-# (3200, 500), the lowest.
-xorg_dummy_config() {
-    cat <<'CONF'
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoEnableDevices" "false"
-    Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 256000
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0-1000.0
-    VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Modes "1920x1080"
-    EndSubSection
-EndSection
-CONF
-}
-
-exec {display_fd}>"$harness_dir/display"
+unset WAYLAND_DISPLAY XAUTHORITY
 if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
-    xorg_dummy_config >"$harness_dir/xorg.conf"
-    keep "$harness_dir/xorg.out" Xorg -displayfd "$display_fd" -config "$harness_dir/xorg.conf" -noreset \
-        -nolisten tcp -logfile "$harness_dir/xorg.log"
+    # Three monitors, shared with the Wine tests; in root coordinates 1280x1024 at (0, 200),
+    # the primary 1920x1080 at (1280, 0), and 1024x768 at (3200, 500), the lowest.
+    source "$(dirname "${BASH_SOURCE[0]}")/../wine/xorg-dummy.sh"
+    xorg_dummy_start "$harness_dir" || fail "Xorg with three dummy monitors did not start: $(tail -n 5 "$harness_dir/xorg.out")"
+    server_pid=$xorg_dummy_pid
+    harness_pids+=("$server_pid")
 else
+    exec {display_fd}>"$harness_dir/display"
     listen=-nolisten
     [ "${HARNESS_TCP:-0}" = 1 ] && listen=-listen
     keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
         "$listen" tcp -noreset
+    server_pid=$kept_pid
+    exec {display_fd}>&-
+    poll 20 test -s "$harness_dir/display" || fail "the X server did not start"
+    export DISPLAY=":$(head -n 1 "$harness_dir/display")"
 fi
-server_pid=$kept_pid
-exec {display_fd}>&-
-poll 20 test -s "$harness_dir/display" || fail "the X server did not start"
-export DISPLAY=":$(head -n 1 "$harness_dir/display")"
-unset WAYLAND_DISPLAY XAUTHORITY
 if [ "${HARNESS_TCP:-0}" = 1 ]; then
     xhost +localhost >/dev/null || fail "TCP clients were not let in"
     DISPLAY="localhost$DISPLAY"
-fi
-if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
-    xrandr --addmode DUMMY1 1280x1024 && xrandr --addmode DUMMY2 1024x768 || fail "no modes for the monitors"
-    xrandr --output DUMMY0 --mode 1920x1080 --pos 1280x0 --primary --output DUMMY1 --mode 1280x1024 --pos 0x200 \
-        --output DUMMY2 --mode 1024x768 --pos 3200x500 || fail "the monitors could not be laid out"
-    xrandr -q >/dev/null  # only a query makes the server mark the new outputs connected
 fi
 
 keep "$harness_dir/openbox.log" openbox --sm-disable
