@@ -3,6 +3,7 @@
 # that come at the same time wait for the first one.
 # Usage: make-template.sh DIR
 set -euo pipefail
+source "$(dirname "$0")/prefix.sh"
 
 template=$1
 mkdir -p "$(dirname "$template")"

@@ -1,6 +1,18 @@
 # Sourced: a private Wine prefix copied from the template, and the environment every Wine
 # run of the tests uses. Needs WINE_TEMPLATE; sets WINEPREFIX.
 wine_dir=$(dirname "${BASH_SOURCE[0]}")
+
+# Wine maps the shared user data at the fixed address 0x7ffe0000. Debian's wine64 has no
+# preloader to keep that address free, and the kernel starts a program's heap at a random
+# page in the gigabyte above the program; wine64 lies at 0x7d000000, so about one Wine start
+# in two thousand finds its own heap there and exits with 1 before the Windows program runs
+# ("failed to map the shared user data", hidden by WINEDEBUG=-all). Without address
+# randomisation the heap starts right after wine64. So the script that sources this file,
+# before it has done anything, runs again without it, and every program it starts inherits
+# that.
+if [ -f "$0" ] && (( (0x$(</proc/$$/personality) & 0x0040000) == 0 )); then
+    exec setarch --addr-no-randomize "$BASH" "$0" "$@"
+fi
 # Never the caller's own prefix: end_prefix ends everything of the prefix it names.
 unset WINEPREFIX
 

@@ -3,9 +3,9 @@
 # display; the exit code is the program's.
 # Usage: run.sh TEMPLATE PROGRAM [ARGUMENTS...]
 set -euo pipefail
+source "$(dirname "$0")/prefix.sh"
 export WINE_TEMPLATE=$1
 shift
-source "$(dirname "$0")/prefix.sh"
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-run.XXXXXX")
 trap 'end_prefix; rm -rf "$dir"' EXIT
