@@ -93,14 +93,8 @@ text_bytes() { printf '%#x' $(((${#1} + 1) * 2)); }
 
 # value KEY NAME: the registry value's data as `reg query` shows it; fails when it is missing.
 value() {
-    local out status attempt
-    # Under a heavy load reg.exe now and then prints nothing at all, not even its error for
-    # a missing value: ask again before believing it.
-    for attempt in 1 2 3; do
-        if out=$(wine reg query "$1" /v "$2" </dev/null | tr -d '\r'); then status=0; else status=1; fi
-        [ -n "$out" ] && break
-    done
-    [ "$status" = 0 ] || return 1
+    local out
+    out=$(wine reg query "$1" /v "$2" </dev/null | tr -d '\r') || return 1
     printf '%s\n' "$out" | sed -n "s/^    $2    REG_[A-Z_]*    //p"
 }
 
