@@ -31,6 +31,8 @@ window shortframe 1000 650 250 150 frame=1,2,3
 shortframe=$window_id
 window hugeframe 1300 400 250 150 frame=0xFFFFFFFF,0xFFFFFFFF,0xFFFFFFFF,0xFFFFFFFF
 hugeframe=$window_id
+poll 5 bash -c "xprop -id $elsewhere _NET_WM_DESKTOP | grep -q '= 5$'" || fail "the window manager rewrote the desktop of $elsewhere"
+poll 5 bash -c "xprop -id $hugeframe _NET_FRAME_EXTENTS | grep -q '= 4294967295, 4294967295'" || fail "the window manager rewrote the extents of $hugeframe"
 sleep 0.5
 # Windows that vanish between the list and the questions about them are skipped.
 window_unlisted=1 window flicker 0 0 10 10 override flicker=3

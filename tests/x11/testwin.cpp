@@ -136,11 +136,15 @@ int main(int argc, char** argv)
     xcb_map_window(c, window);
     xcb_flush(c);
     if (desktop || frame) {
+        // The window manager writes both while it takes the window on; a value written
+        // before it has would be overwritten.
         xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-        for (int waited = 0; waited < 3000 && !hasProperty(c, window, extents); waited += 20)
+        xcb_atom_t onDesktop = atom(c, "_NET_WM_DESKTOP");
+        for (int waited = 0; waited < 10000 && !(hasProperty(c, window, extents) && hasProperty(c, window, onDesktop));
+             waited += 20)
             poll(nullptr, 0, 20);
         if (desktop)
-            cardinals(c, window, atom(c, "_NET_WM_DESKTOP"), numbers(desktop));
+            cardinals(c, window, onDesktop, numbers(desktop));
         if (frame)
             cardinals(c, window, extents, numbers(frame));
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
