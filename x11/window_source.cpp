@@ -148,6 +148,7 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
     const Monitor* monitor = monitorOf(monitors, info.rect);
     info.hasMonitor = monitor != nullptr;
     info.monitorTop = monitor ? monitor->rect.top : 0;
+    info.panelAtTop = kind == Kind::dock && monitor && info.hasRect && info.rect.top == monitor->rect.top;
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace {
 void addSnow(Ledge& ledge, std::int32_t x, float depth)
 {
     float& column = ledge.snow[static_cast<std::size_t>((x - ledge.left) / columnWidth)];
-    column = std::min(15.0f, column + depth);
+    column = std::min(deepestSnow, column + depth);
 }
 
 // The ledges ordered by snow line (then by list position), rebuilt every step, so a flake

@@ -46,7 +46,11 @@ bool makeCandidate(const WindowInfo& window, Ledge& candidate)
         return false;
 
     // A maximised window's top edge lies under the screen's top; its snow goes on the title bar.
+    // A panel at the top shows its content there, so its snow hangs under it, the deepest
+    // bank just clear of its lower edge.
     int64_t lowest = window.hasMonitor ? int64_t{window.monitorTop} - originY + 29 : 29;
+    if (window.panelAtTop)
+        lowest = bottom + static_cast<int64_t>(deepestSnow) - 1;
 
     candidate = Ledge{};
     candidate.window = window.id;

@@ -15,6 +15,7 @@ inline constexpr std::int32_t actorLedge = 68;     // the shortest ledge with an
 inline constexpr std::int32_t snowmanLedge = 110;  // the shortest with a snowman or an oncoming plough
 inline constexpr float crashPause = 3.6f;          // seconds both vehicles stand after a collision
 inline constexpr float snowmanBuilding = 2.4f;     // seconds a snowman grows while its shoveller waits
+inline constexpr float deepestSnow = 15.0f;        // a column of snow grows no deeper
 // The producers stop at these many flakes: spawning and a vanished ledge's snow, puffs, and
 // spills, whose cap is the most flakes there can be.
 inline constexpr std::size_t spawnCap = 850;
@@ -83,6 +84,7 @@ struct WindowInfo {
     Rect rect;             // visible frame, screen coordinates
     bool hasMonitor = true;
     std::int32_t monitorTop = 0;  // top of the window's monitor, screen coordinates
+    bool panelAtTop = false;  // a panel flush with its monitor's top: the snow must not cover its content
     bool self = false;     // the overlay window itself
 };
 

@@ -80,3 +80,11 @@ for id in $tool $dialog $away $hidden $elsewhere $hugeframe; do
     [ "$(ledges "$id")" = 0 ] || fail "window $id has a ledge"
 done
 log "scan and driver agree on $(grep -c '^window' "$harness_dir/seen.tarn") windows, $(grep -c '^ledge' "$harness_dir/scan.dump") ledges"
+
+# A panel at the monitor's top keeps its content clear: its snow hangs under its lower edge.
+window toppanel 0 0 1600 33 type=DOCK
+toppanel=$window_id
+"$X11_HELPERS/x11-scan-dump" "$harness_dir/top.tarn" "$harness_dir/top.dump" 300 || fail "the second scan failed"
+grep -q "^ledge window=$((toppanel)) rect=0,0,1600,33 .* surface=47 taskbar=1 " "$harness_dir/top.dump" ||
+    fail "the top panel's snow line is not just under it: $(grep "^ledge window=$((toppanel)) " "$harness_dir/top.dump")"
+grep -q "^ledge window=$((plain)) .* surface=$(frame_top "$plain") " "$harness_dir/top.dump" || fail "the plain window's snow line moved"
