@@ -13,6 +13,9 @@ import dbus
 from desktop import (ITEM, MENU, PROPERTIES, Failure, Menu, NotificationServer, Program, Watcher, bus_names,
                      expect_rows, item_name, log, main, scratch, wait)
 
+# The sizes panels draw (22 and 24 the common ones), and the large ones for high resolutions.
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+
 def icon_pixels(tool, size, folder):
     """The icon generator's PNG of that size as raw RGBA bytes."""
     png = os.path.join(folder, "icon-%d.png" % size)
@@ -24,14 +27,14 @@ def check_item(name, tool, folder):
     item = dbus.SessionBus().get_object(name, "/StatusNotifierItem")
     properties = item.GetAll(ITEM, dbus_interface=PROPERTIES)
     expected = {"Id": "tarnwell", "Title": "Tarnwell", "Category": "ApplicationStatus", "Status": "Active",
-                "ItemIsMenu": True}
+                "ItemIsMenu": True, "IconName": "tarnwell"}
     for key, value in expected.items():
         if properties.get(key) != value:
             raise Failure("%s is %r, not %r" % (key, properties.get(key), value))
     if str(properties["ToolTip"][2]) != "Tarnwell":
         raise Failure("the tooltip is %r" % (properties["ToolTip"],))
     pixmaps = properties["IconPixmap"]
-    if [(int(w), int(h)) for w, h, _ in pixmaps] != [(16, 16), (32, 32), (128, 128), (256, 256)]:
+    if [(int(w), int(h)) for w, h, _ in pixmaps] != [(size, size) for size in ICON_SIZES]:
         raise Failure("the icon's sizes are %s" % [(int(w), int(h)) for w, h, _ in pixmaps])
     for width, height, data in pixmaps:
         rgba = icon_pixels(tool, int(width), folder)
