@@ -1,6 +1,8 @@
 #include "dbusmenu.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,16 @@ const TrayRow& row(std::int32_t id)
     return shown[static_cast<std::size_t>(id - 1)];
 }
 
+// The properties an item can have here; a caller's list of names becomes a set of these
+// once, however long the list, so no answer costs more per name asked.
+enum PropertyName : unsigned { childrenDisplay, type, label, toggleType, toggleState, propertyNameCount };
+constexpr const char* propertyNames[propertyNameCount] = {"children-display", "type", "label", "toggle-type",
+                                                          "toggle-state"};
+using PropertySet = unsigned;  // bit n: PropertyName n
+constexpr PropertySet allProperties = (1u << propertyNameCount) - 1;
+
 struct Property {
-    const char* name;
+    PropertyName name;
     std::string text;     // a string property's value
     std::int32_t number;  // toggle-state's
 };
@@ -36,45 +46,35 @@ struct Property {
 std::vector<Property> properties(std::int32_t id)
 {
     if (id == 0)
-        return {{"children-display", "submenu", 0}};
+        return {{childrenDisplay, "submenu", 0}};
     const TrayRow& r = row(id);
     if (r.label.empty())
-        return {{"type", "separator", 0}};
-    std::vector<Property> all = {{"label", menuLabel(r.label), 0}};
+        return {{type, "separator", 0}};
+    std::vector<Property> all = {{label, menuLabel(r.label), 0}};
     if (r.toggle[0] != '\0') {
-        all.push_back({"toggle-type", r.toggle, 0});
-        all.push_back({"toggle-state", {}, r.checked ? 1 : 0});
+        all.push_back({toggleType, r.toggle, 0});
+        all.push_back({toggleState, {}, r.checked ? 1 : 0});
     }
     return all;
 }
 
 int appendValue(sd_bus_message* m, const Property& property)
 {
-    if (std::string(property.name) == "toggle-state")
+    if (property.name == toggleState)
         return sd_bus_message_append(m, "v", "i", property.number);
     return sd_bus_message_append(m, "v", "s", property.text.c_str());
 }
 
-bool wanted(const std::vector<std::string>& names, const char* name)
-{
-    if (names.empty())
-        return true;
-    for (const std::string& n : names)
-        if (n == name)
-            return true;
-    return false;
-}
-
-// The item's a{sv}, limited to names unless that is empty.
-int appendProperties(sd_bus_message* m, std::int32_t id, const std::vector<std::string>& names)
+// The item's a{sv}, limited to the wanted properties.
+int appendProperties(sd_bus_message* m, std::int32_t id, PropertySet wanted)
 {
     int r = sd_bus_message_open_container(m, 'a', "{sv}");
     for (const Property& property : properties(id)) {
-        if (r < 0 || !wanted(names, property.name))
+        if (r < 0 || !(wanted & 1u << property.name))
             continue;
         r = sd_bus_message_open_container(m, 'e', "sv");
         if (r >= 0)
-            r = sd_bus_message_append(m, "s", property.name);
+            r = sd_bus_message_append(m, "s", propertyNames[property.name]);
         if (r >= 0)
             r = appendValue(m, property);
         if (r >= 0)
@@ -85,18 +85,18 @@ int appendProperties(sd_bus_message* m, std::int32_t id, const std::vector<std::
     return r;
 }
 
-// a(ia{sv}): the properties of the items that exist among ids.
-int appendItems(sd_bus_message* m, const std::vector<std::int32_t>& ids, const std::vector<std::string>& names)
+// a(ia{sv}): the properties of each of ids, which exist and are distinct.
+int appendItems(sd_bus_message* m, const std::vector<std::int32_t>& ids, PropertySet wanted)
 {
     int r = sd_bus_message_open_container(m, 'a', "(ia{sv})");
     for (std::int32_t id : ids) {
-        if (r < 0 || (id != 0 && !isItem(id)))
-            continue;
+        if (r < 0)
+            break;
         r = sd_bus_message_open_container(m, 'r', "ia{sv}");
         if (r >= 0)
             r = sd_bus_message_append(m, "i", id);
         if (r >= 0)
-            r = appendProperties(m, id, names);
+            r = appendProperties(m, id, wanted);
         if (r >= 0)
             r = sd_bus_message_close_container(m);
     }
@@ -105,21 +105,22 @@ int appendItems(sd_bus_message* m, const std::vector<std::int32_t>& ids, const s
     return r;
 }
 
-// (ia{sv}av): the item and, for the root, its children when the depth allows.
-int appendLayout(sd_bus_message* m, std::int32_t id, std::int32_t depth, const std::vector<std::string>& names)
+// (ia{sv}av): the item and, for the root, its children when the depth allows. A negative
+// depth is every level.
+int appendLayout(sd_bus_message* m, std::int32_t id, std::int32_t depth, PropertySet wanted)
 {
     int r = sd_bus_message_open_container(m, 'r', "ia{sv}av");
     if (r >= 0)
         r = sd_bus_message_append(m, "i", id);
     if (r >= 0)
-        r = appendProperties(m, id, names);
+        r = appendProperties(m, id, wanted);
     if (r >= 0)
         r = sd_bus_message_open_container(m, 'a', "v");
     if (id == 0 && depth != 0) {
         for (std::int32_t child = 1; r >= 0 && isItem(child); ++child) {
             r = sd_bus_message_open_container(m, 'v', "(ia{sv}av)");
             if (r >= 0)
-                r = appendLayout(m, child, depth - 1, names);
+                r = appendLayout(m, child, depth < 0 ? depth : depth - 1, wanted);
             if (r >= 0)
                 r = sd_bus_message_close_container(m);
         }
@@ -131,22 +132,70 @@ int appendLayout(sd_bus_message* m, std::int32_t id, std::int32_t depth, const s
     return r;
 }
 
-int readNames(sd_bus_message* m, std::vector<std::string>& names)
+// An as of property names as the set it asks for: no names asks for every property, and a
+// name we do not have adds nothing.
+int readNames(sd_bus_message* m, PropertySet& wanted)
 {
     int r = sd_bus_message_enter_container(m, 'a', "s");
     const char* name = nullptr;
-    while (r >= 0 && (r = sd_bus_message_read(m, "s", &name)) > 0)
-        names.emplace_back(name);
+    bool any = false;
+    wanted = 0;
+    while (r >= 0 && (r = sd_bus_message_read(m, "s", &name)) > 0) {
+        any = true;
+        for (unsigned n = 0; n < propertyNameCount; ++n)
+            if (std::strcmp(name, propertyNames[n]) == 0)
+                wanted |= 1u << n;
+    }
+    if (!any)
+        wanted = allProperties;
     return r < 0 ? r : sd_bus_message_exit_container(m);
 }
 
-int readIds(sd_bus_message* m, std::vector<std::int32_t>& ids)
+// An ai as it stands in the message.
+int readIds(sd_bus_message* m, const std::int32_t*& ids, std::size_t& count)
 {
-    int r = sd_bus_message_enter_container(m, 'a', "i");
-    std::int32_t id = 0;
-    while (r >= 0 && (r = sd_bus_message_read(m, "i", &id)) > 0)
-        ids.push_back(id);
-    return r < 0 ? r : sd_bus_message_exit_container(m);
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    int r = sd_bus_message_read_array(m, 'i', &data, &bytes);
+    ids = static_cast<const std::int32_t*>(data);
+    count = r < 0 ? 0 : bytes / sizeof(std::int32_t);
+    return r;
+}
+
+std::vector<std::int32_t> distinct(std::vector<std::int32_t> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// The ids that name the root or an item, each once, in the order first asked; the others,
+// each once too.
+struct SortedIds {
+    std::vector<std::int32_t> known;
+    std::vector<std::int32_t> unknown;
+};
+
+SortedIds sortIds(const std::int32_t* ids, std::size_t count)
+{
+    SortedIds sorted;
+    std::vector<bool> seen(shown.size() + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int32_t id = ids[i];
+        if (id != 0 && !isItem(id))
+            sorted.unknown.push_back(id);
+        else if (!seen[static_cast<std::size_t>(id)]) {
+            seen[static_cast<std::size_t>(id)] = true;
+            sorted.known.push_back(id);
+        }
+    }
+    sorted.unknown = distinct(std::move(sorted.unknown));
+    return sorted;
+}
+
+int appendIds(sd_bus_message* m, const std::vector<std::int32_t>& ids)
+{
+    return sd_bus_message_append_array(m, 'i', ids.data(), ids.size() * sizeof(std::int32_t));
 }
 
 bool sameLayout(const std::vector<TrayRow>& a, const std::vector<TrayRow>& b)
@@ -179,10 +228,9 @@ bool update()
         return !changed.empty();
 
     sd_bus_message* signal = nullptr;
-    const std::vector<std::string> names = {"label", "toggle-state"};
     int r = sd_bus_message_new_signal(bus, &signal, menuPath, menuInterface, "ItemsPropertiesUpdated");
     if (r >= 0)
-        r = appendItems(signal, changed, names);
+        r = appendItems(signal, changed, 1u << label | 1u << toggleState);
     if (r >= 0)
         r = sd_bus_message_append(signal, "a(ias)", 0);
     if (r >= 0)
@@ -200,10 +248,10 @@ int getLayout(sd_bus_message* m, void*, sd_bus_error* error)
 {
     std::int32_t parent = 0;
     std::int32_t depth = 0;
-    std::vector<std::string> names;
+    PropertySet wanted = 0;
     int r = sd_bus_message_read(m, "ii", &parent, &depth);
     if (r >= 0)
-        r = readNames(m, names);
+        r = readNames(m, wanted);
     if (r < 0)
         return r;
     update();
@@ -214,7 +262,7 @@ int getLayout(sd_bus_message* m, void*, sd_bus_error* error)
     if (r >= 0)
         r = sd_bus_message_append(reply, "u", revision);
     if (r >= 0)
-        r = appendLayout(reply, parent, depth, names);
+        r = appendLayout(reply, parent, depth, wanted);
     if (r >= 0)
         r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
@@ -223,22 +271,24 @@ int getLayout(sd_bus_message* m, void*, sd_bus_error* error)
 
 int getGroupProperties(sd_bus_message* m, void*, sd_bus_error*)
 {
-    std::vector<std::int32_t> ids;
-    std::vector<std::string> names;
-    int r = readIds(m, ids);
+    const std::int32_t* ids = nullptr;
+    std::size_t count = 0;
+    PropertySet wanted = 0;
+    int r = readIds(m, ids, count);
     if (r >= 0)
-        r = readNames(m, names);
+        r = readNames(m, wanted);
     if (r < 0)
         return r;
     update();
-    // No ids asks for every item.
-    if (ids.empty())
+    // Items that do not exist are left out; no ids asks for every item.
+    std::vector<std::int32_t> items = sortIds(ids, count).known;
+    if (count == 0)
         for (std::int32_t id = 0; id == 0 || isItem(id); ++id)
-            ids.push_back(id);
+            items.push_back(id);
     sd_bus_message* reply = nullptr;
     r = sd_bus_message_new_method_return(m, &reply);
     if (r >= 0)
-        r = appendItems(reply, ids, names);
+        r = appendItems(reply, items, wanted);
     if (r >= 0)
         r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
@@ -256,7 +306,7 @@ int getProperty(sd_bus_message* m, void*, sd_bus_error* error)
     if (id != 0 && !isItem(id))
         return invalidId(error, id);
     for (const Property& property : properties(id)) {
-        if (property.name != std::string(name))
+        if (std::strcmp(propertyNames[property.name], name) != 0)
             continue;
         sd_bus_message* reply = nullptr;
         r = sd_bus_message_new_method_return(m, &reply);
@@ -270,10 +320,13 @@ int getProperty(sd_bus_message* m, void*, sd_bus_error* error)
     return sd_bus_error_setf(error, SD_BUS_ERROR_INVALID_ARGS, "Menu item %d has no property %s", id, name);
 }
 
-// A click runs the row's command after the reply, which then shows in the menu.
-void clicked(std::int32_t id)
+// Clicks run the rows' commands after the reply, which then shows in the menu.
+void clicked(const std::vector<std::int32_t>& ids)
 {
-    chooseRow(row(id).command);
+    std::vector<std::int32_t> commands;
+    for (std::int32_t id : ids)
+        commands.push_back(row(id).command);
+    chooseRows(commands);
     update();
 }
 
@@ -287,8 +340,8 @@ int event(sd_bus_message* m, void*, sd_bus_error* error)
     if (!isItem(id))
         return invalidId(error, id);
     r = sd_bus_reply_method_return(m, "");
-    if (std::string(kind) == "clicked")
-        clicked(id);
+    if (std::strcmp(kind, "clicked") == 0)
+        clicked({id});
     return r;
 }
 
@@ -309,7 +362,7 @@ int eventGroup(sd_bus_message* m, void*, sd_bus_error*)
             break;
         if (!isItem(id))
             unknown.push_back(id);
-        else if (std::string(kind) == "clicked")
+        else if (std::strcmp(kind, "clicked") == 0)
             clicks.push_back(id);
     }
     if (r < 0)
@@ -317,12 +370,12 @@ int eventGroup(sd_bus_message* m, void*, sd_bus_error*)
     sd_bus_message* reply = nullptr;
     r = sd_bus_message_new_method_return(m, &reply);
     if (r >= 0)
-        r = sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
+        r = appendIds(reply, distinct(std::move(unknown)));
     if (r >= 0)
         r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
-    for (std::int32_t id : clicks)
-        clicked(id);
+    if (!clicks.empty())
+        clicked(clicks);
     return r;
 }
 
@@ -341,23 +394,21 @@ int aboutToShow(sd_bus_message* m, void*, sd_bus_error* error)
 
 int aboutToShowGroup(sd_bus_message* m, void*, sd_bus_error*)
 {
-    std::vector<std::int32_t> ids;
-    int r = readIds(m, ids);
+    const std::int32_t* ids = nullptr;
+    std::size_t count = 0;
+    int r = readIds(m, ids, count);
     if (r < 0)
         return r;
     bool changed = update();
-    std::vector<std::int32_t> updates;
-    std::vector<std::int32_t> unknown;
-    for (std::int32_t id : ids)
-        (id == 0 || isItem(id) ? updates : unknown).push_back(id);
+    SortedIds sorted = sortIds(ids, count);
     if (!changed)
-        updates.clear();
+        sorted.known.clear();
     sd_bus_message* reply = nullptr;
     r = sd_bus_message_new_method_return(m, &reply);
     if (r >= 0)
-        r = sd_bus_message_append_array(reply, 'i', updates.data(), updates.size() * sizeof(std::int32_t));
+        r = appendIds(reply, sorted.known);
     if (r >= 0)
-        r = sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
+        r = appendIds(reply, sorted.unknown);
     if (r >= 0)
         r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);

@@ -19,7 +19,12 @@ std::string itemName;
 int textProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void*, sd_bus_error*)
 {
     std::string name = property;
-    const char* value = name == "Id" ? "tarnwell" : name == "Category" ? "ApplicationStatus" : name == "Status" ? "Active" : "Tarnwell";
+    // IconName: the theme icon the package installs in the same sizes as the pixmaps, for
+    // hosts that prefer a theme's icon.
+    const char* value = name == "Id" || name == "IconName" ? "tarnwell"
+                        : name == "Category"               ? "ApplicationStatus"
+                        : name == "Status"                 ? "Active"
+                                                           : "Tarnwell";
     return sd_bus_message_append(reply, "s", value);
 }
 
@@ -37,7 +42,8 @@ int menu(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, 
 int appendPixmaps(sd_bus_message* reply)
 {
     int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
-    for (const IconPixmap& pixmap : iconPixmaps) {
+    for (int i = 0; i < iconPixmapCount; ++i) {
+        const IconPixmap& pixmap = iconPixmaps[i];
         if (r >= 0)
             r = sd_bus_message_open_container(reply, 'r', "iiay");
         if (r >= 0)
@@ -79,6 +85,7 @@ const sd_bus_vtable itemTable[] = {
     SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", toolTip, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("ItemIsMenu", "b", itemIsMenu, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Menu", "o", menu, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("IconName", "s", textProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("IconPixmap", "a(iiay)", iconPixmap, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_METHOD("Activate", "ii", "", nothing, 0),
     SD_BUS_METHOD("SecondaryActivate", "ii", "", nothing, 0),

@@ -3,6 +3,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "autostart.h"
 #include "host.h"
 #include "menu.h"
@@ -32,29 +34,44 @@ std::string programPath()
     return path;
 }
 
-}  // namespace
-
-std::vector<TrayRow> trayRows()
+// Clicking these twice undoes the first click.
+bool flipsSetting(std::int32_t command)
 {
-    std::vector<TrayRow> rows;
-    for (const MenuRow& row : menuRows({paused, intensity, wind, startsAtLogin()}, "Start at Login")) {
-        TrayRow tray;
-        tray.command = row.id;
-        if (row.label != nullptr)
-            tray.label = row.label;
-        if (row.id >= lightCommand && row.id <= stormCommand)
-            tray.toggle = "radio";
-        else if (row.id == windCommand || row.id == startupCommand)
-            tray.toggle = "checkmark";
-        tray.checked = row.checked;
-        rows.push_back(tray);
-    }
-    return rows;
+    return command == pauseCommand || command == windCommand || command == startupCommand;
 }
 
-void chooseRow(std::int32_t command)
+struct RowClicks {
+    std::int32_t command;
+    std::size_t count;
+    std::size_t last;  // the last click's place in the group
+};
+
+// The commands a group of clicks comes to: each row once, in the order of the rows' last
+// clicks; a row that flips a setting only when clicked an odd number of times. The rows are
+// the menu's few, so looking each click up among them is cheap.
+std::vector<std::int32_t> netCommands(const std::vector<std::int32_t>& commands)
 {
-    switch (runCommand(command, monotonicNow())) {
+    std::vector<RowClicks> rows;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        auto seen = std::find_if(rows.begin(), rows.end(), [&](const RowClicks& r) { return r.command == commands[i]; });
+        if (seen == rows.end()) {
+            rows.push_back({commands[i], 1, i});
+        } else {
+            ++seen->count;
+            seen->last = i;
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const RowClicks& a, const RowClicks& b) { return a.last < b.last; });
+    std::vector<std::int32_t> net;
+    for (const RowClicks& r : rows)
+        if (!flipsSetting(r.command) || r.count % 2 == 1)
+            net.push_back(r.command);
+    return net;
+}
+
+void runHostStep(HostStep step)
+{
+    switch (step) {
     case HostStep::none:
         break;
     case HostStep::showOverlay:
@@ -76,4 +93,37 @@ void chooseRow(std::int32_t command)
         quitOverlay();
         break;
     }
+}
+
+}  // namespace
+
+std::vector<TrayRow> trayRows()
+{
+    std::vector<TrayRow> rows;
+    for (const MenuRow& row : menuRows({paused, intensity, wind, startsAtLogin()}, "Start at Login")) {
+        TrayRow tray;
+        tray.command = row.id;
+        if (row.label != nullptr)
+            tray.label = row.label;
+        if (row.id >= lightCommand && row.id <= stormCommand)
+            tray.toggle = "radio";
+        else if (row.id == windCommand || row.id == startupCommand)
+            tray.toggle = "checkmark";
+        tray.checked = row.checked;
+        rows.push_back(tray);
+    }
+    return rows;
+}
+
+void chooseRows(const std::vector<std::int32_t>& commands)
+{
+    HostStep overlay = HostStep::none;
+    for (std::int32_t command : netCommands(commands)) {
+        HostStep step = runCommand(command, monotonicNow());
+        if (step == HostStep::showOverlay || step == HostStep::hideOverlay)
+            overlay = step;
+        else
+            runHostStep(step);
+    }
+    runHostStep(overlay);
 }

@@ -14,4 +14,9 @@ struct TrayRow {
 };
 
 std::vector<TrayRow> trayRows();
-void chooseRow(std::int32_t command);
+// Runs the commands of the rows clicked in one go (a host's group of clicks, or one click) as
+// their net effect, so a group costs what its rows do however many clicks it holds: each row
+// acts once, at its last click; a row that flips a setting (pause, wind, start at login) acts
+// only when clicked an odd number of times, so the autostart entry is written at most once;
+// the overlay is shown or hidden once, as the last of them left it.
+void chooseRows(const std::vector<std::int32_t>& commands);

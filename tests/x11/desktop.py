@@ -232,6 +232,13 @@ class Menu:
         self.call("Event", self.id_of(label), "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0),
                   signature="isvu")
 
+    def click_group(self, labels):
+        """One EventGroup with a click on each of the rows labelled so now, in order; returns
+        the ids it reported unknown."""
+        ids = {text: id for id, text, toggle, state in self.layout()[1]}
+        return self.call("EventGroup", [(ids[label], "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+                                        for label in labels], signature="a(isvu)")
+
 
 ROWS = [
     ("Pause Snow", "", 0), ("Light Flurries", "radio", 0), ("Steady Snow", "radio", 1), ("Snowstorm", "radio", 0),

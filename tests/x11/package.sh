@@ -23,14 +23,13 @@ lintian "$deb" >"$out/lintian.txt" 2>&1 || true
 log "lintian: $(grep -v 'root privileges' "$out/lintian.txt" | paste -sd ' ' || true)"
 ! grep -q '^E:' "$out/lintian.txt" || fail "lintian reports errors"
 
+# The tray's sizes, each in the theme's folder of its size.
+icon_sizes="16 22 24 32 48 64 128 256"
 expected="./usr/bin/tarnwell
 ./usr/share/applications/tarnwell.desktop
 ./usr/share/doc/tarnwell/changelog.gz
 ./usr/share/doc/tarnwell/copyright
-./usr/share/icons/hicolor/128x128/apps/tarnwell.png
-./usr/share/icons/hicolor/16x16/apps/tarnwell.png
-./usr/share/icons/hicolor/256x256/apps/tarnwell.png
-./usr/share/icons/hicolor/32x32/apps/tarnwell.png
+$(for size in $icon_sizes; do echo "./usr/share/icons/hicolor/${size}x$size/apps/tarnwell.png"; done | sort)
 ./usr/share/man/man1/tarnwell.1.gz"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || fail "the package holds:
@@ -59,8 +58,10 @@ for key in Terminal=false StartupNotify=false Icon=tarnwell; do grep -qx "$key" 
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 gzip -dc "$root/usr/share/doc/tarnwell/changelog.gz" | head -n 1 | grep -q "^tarnwell ($version) " ||
     fail "the changelog does not start with this version"
-[ "$(file -b "$root/usr/share/icons/hicolor/256x256/apps/tarnwell.png" | cut -d, -f2)" = " 256 x 256" ] ||
-    fail "the 256-pixel icon is $(file -b "$root/usr/share/icons/hicolor/256x256/apps/tarnwell.png")"
+for size in $icon_sizes; do
+    icon=$root/usr/share/icons/hicolor/${size}x$size/apps/tarnwell.png
+    [ "$(file -b "$icon" | cut -d, -f2)" = " $size x $size" ] || fail "the $size-pixel icon is $(file -b "$icon")"
+done
 
 "${dpkg[@]}" --purge tarnwell >"$out/remove.log" 2>&1 || { cat "$out/remove.log" >&2; fail "dpkg could not remove it"; }
 left=$(cd "$root" && find . -mindepth 1 ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg' \
