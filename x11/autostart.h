@@ -9,7 +9,7 @@ std::string execValue(const std::string& path);
 // Any path as a desktop-entry string value (TryExec=).
 std::string stringValue(const std::string& text);
 
-// The entry for the program at path.
+// The entry for the program at path, with the icon the package installs.
 std::string autostartEntry(const std::string& path);
 // The entry's text says Hidden=true in its [Desktop Entry] group.
 bool entryHidden(const std::string& entry);

@@ -118,8 +118,10 @@ TEST_F(StartAtLogin, WritesTheEntryThenDeletesIt)
     EXPECT_FALSE(startsAtLogin());
     ASSERT_TRUE(toggleStartAtLogin("/opt/my apps/tarnwell"));
     EXPECT_TRUE(startsAtLogin());
-    EXPECT_EQ(read(entry), "[Desktop Entry]\nType=Application\nName=Tarnwell\nExec=\"/opt/my apps/tarnwell\"\n"
-                           "TryExec=/opt/my apps/tarnwell\n");
+    // Session settings list it with the icon the package installs under hicolor.
+    EXPECT_EQ(read(entry), "[Desktop Entry]\nType=Application\nName=Tarnwell\n"
+                           "Comment=Lets snow fall over the desktop and settle on the windows\nIcon=tarnwell\n"
+                           "Exec=\"/opt/my apps/tarnwell\"\nTryExec=/opt/my apps/tarnwell\n");
     struct stat info{};
     ASSERT_EQ(stat((root + "/config/autostart").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
