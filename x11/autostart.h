@@ -18,6 +18,9 @@ bool entryHidden(const std::string& entry);
 // outside the program count.
 bool startsAtLogin();
 
+// What the user is told when the entry cannot be written or removed.
+inline constexpr const char* startAtLoginFailureText = "Tarnwell could not change the Start at Login setting.";
+
 // Writes the entry for path, or takes it away again: deleted, or Hidden=true when a
 // system autostart folder of $XDG_CONFIG_DIRS holds an entry of the same name. False when
 // the file could not be written or removed.

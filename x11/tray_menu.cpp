@@ -66,7 +66,7 @@ void chooseRow(std::int32_t command)
     case HostStep::toggleStartup: {
         std::string path = programPath();
         if (path.empty() || !toggleStartAtLogin(path))
-            notifyUser(startupFailureText);
+            notifyUser(startAtLoginFailureText);
         break;
     }
     case HostStep::checkForUpdates:
