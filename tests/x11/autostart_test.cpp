@@ -1,8 +1,12 @@
 #include "autostart.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "config_files.h"
+#include "settings.h"
 
 namespace {
 
@@ -172,6 +177,71 @@ TEST_F(StartAtLogin, FailsWhereTheFolderCannotBeWritten)
     EXPECT_FALSE(startsAtLogin());
     EXPECT_EQ(read(root + "/config/autostart"), "not a folder");
     EXPECT_FALSE(toggleStartAtLogin("relative/tarnwell"));
+}
+
+// Files that never end, block or are far too big: read as missing without hanging, said once
+// on standard error, and replaced by the next write. A link to a real entry is one.
+TEST_F(StartAtLogin, OnlyRegularFilesOfARealSizeAreRead)
+{
+    constexpr off_t limit = 1024 * 1024;
+    enum Kind { fifo, link, folder, sized };
+    struct Case {
+        const char* what;
+        Kind kind;
+        const char* target;  // of the link
+        off_t size;          // of the file, sparse
+        bool read;
+    };
+    const Case cases[] = {
+        {"a fifo", fifo, nullptr, 0, false},
+        {"a link to /dev/zero", link, "/dev/zero", 0, false},
+        {"a link to /dev/null", link, "/dev/null", 0, false},
+        {"a folder", folder, nullptr, 0, false},
+        {"a file one byte too big", sized, nullptr, limit + 1, false},
+        {"a 200 MB file", sized, nullptr, off_t{200} << 20, false},
+        {"a file of the largest size", sized, nullptr, limit, true},
+        {"a link to a regular file", link, "elsewhere", 0, true},
+    };
+    std::string settings = root + "/config/tarnwell/settings";
+    std::string elsewhere = root + "/elsewhere";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -rf '" + root + "/config' && mkdir -p '" + root + "/config/autostart' '" + root +
+                          "/config/tarnwell'").c_str()),
+                  0);
+        ASSERT_TRUE(replaceFile(elsewhere, "[Desktop Entry]\n"));
+        for (const std::string& path : {entry, settings}) {
+            switch (c.kind) {
+            case fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+            case link: ASSERT_EQ(symlink(c.target[0] == '/' ? c.target : elsewhere.c_str(), path.c_str()), 0); break;
+            case folder: ASSERT_EQ(mkdir(path.c_str(), 0700), 0); break;
+            case sized:
+                close(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+                ASSERT_EQ(truncate(path.c_str(), c.size), 0);
+                break;
+            }
+        }
+        // Read twice each: one message for each path that is ignored.
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(startsAtLogin(), c.read);
+            EXPECT_EQ(lastUpdateShown(), 0u);
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        std::size_t messages = 0;
+        for (std::size_t at = 0; (at = said.find("tarnwell: ignoring ", at)) != std::string::npos; ++at)
+            ++messages;
+        EXPECT_EQ(messages, c.read ? 0u : 2u) << said;
+        EXPECT_EQ(said.find(entry) != std::string::npos, !c.read) << said;
+
+        // The next write replaces what was ignored (a folder stays in the way), never through a link.
+        bool writable = c.kind != folder;
+        EXPECT_EQ(toggleStartAtLogin("/usr/bin/tarnwell"), writable);
+        EXPECT_EQ(startsAtLogin(), writable && !c.read);
+        EXPECT_EQ(storeLastUpdateShown(4), writable);
+        EXPECT_EQ(lastUpdateShown(), writable ? 4u : 0u);
+        EXPECT_EQ(read(elsewhere), "[Desktop Entry]\n");
+    }
 }
 
 }  // namespace
