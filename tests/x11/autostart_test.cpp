@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,6 +93,83 @@ TEST(EntryHidden, OnlyHiddenTrueInTheMainGroup)
     };
     for (const Case& c : cases)
         EXPECT_EQ(entryHidden(c.entry), c.hidden) << c.entry;
+}
+
+// A write that cannot finish keeps the old file and leaves no temporary file beside it. Each
+// case runs in a child of its own, which may change its limits and mounts; it exits with
+// what it found.
+TEST(ReplaceFile, AWriteThatCannotFinishLeavesNoTemporaryFile)
+{
+    enum Found { asExpected, written, temporaryLeft, oldFileChanged, noOldFile, noNamespace };
+    enum Fault { sizeLimit, fullDisk, folderInTheWay };
+    struct Case {
+        const char* what;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"a file size limit", sizeLimit},
+        {"a full disk", fullDisk},
+        {"a folder in the way", folderInTheWay},
+    };
+    for (const Case& c : cases) {
+        char pattern[] = "/tmp/tarnwell-replace-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string folder = pattern;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string path = folder + "/settings";
+            std::string old = "LastUpdateShown=7\n";
+            if (c.fault == fullDisk) {
+                // A tiny tmpfs, mounted in namespaces of our own: no privileges needed.
+                uid_t uid = getuid();
+                gid_t gid = getgid();
+                if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
+                    _exit(noNamespace);
+                if (uid != 0) {
+                    // We stay ourselves inside, so the files are ours.
+                    std::ofstream("/proc/self/setgroups") << "deny";
+                    std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+                    std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+                }
+                if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+                    _exit(noNamespace);
+            }
+            if (c.fault == folderInTheWay) {
+                path = folder + "/autostart";
+                old = "[Desktop Entry]\n";
+                if (!replaceFile(path + "/inside", old))
+                    _exit(noOldFile);
+            } else if (!replaceFile(path, old)) {
+                _exit(noOldFile);
+            }
+            if (c.fault == sizeLimit) {
+                // Past the limit write() fails with EFBIG, once SIGXFSZ does not end us.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{16, 16};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            if (replaceFile(path, std::string(1 << 20, '#')))
+                _exit(written);
+            std::string now;
+            if (!readFile(c.fault == folderInTheWay ? path + "/inside" : path, now) || now != old)
+                _exit(oldFileChanged);
+            std::string left = "test \"$(ls -A '" + folder + "')\" = " + path.substr(folder.size() + 1);
+            _exit(system(left.c_str()) == 0 ? asExpected : temporaryLeft);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": status " << status;
+        if (WEXITSTATUS(status) == noNamespace) {
+            std::printf("no mount namespace for %s here\n", c.what);
+            continue;
+        }
+        const char* found[] = {"as expected", "the write succeeded", "a temporary file was left",
+                               "the old file changed", "the old file could not be written"};
+        EXPECT_EQ(WEXITSTATUS(status), asExpected) << c.what << ": " << found[WEXITSTATUS(status)];
+    }
 }
 
 // A fresh $XDG_CONFIG_HOME and $XDG_CONFIG_DIRS for each test.
