@@ -76,6 +76,8 @@ std::string autostartEntry(const std::string& path)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Tarnwell\n"
+           "Comment=Lets snow fall over the desktop and settle on the windows\n"
+           "Icon=tarnwell\n"
            "Exec=" + execValue(path) + "\n"
            "TryExec=" + stringValue(path) + "\n";
 }

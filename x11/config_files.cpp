@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 
 std::string configHome(const char* xdgConfigHome, const char* home)
 {
@@ -22,24 +25,62 @@ std::string configHome()
     return configHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
+namespace {
+
+// Far above any real entry or settings file, even one with every translation.
+constexpr std::size_t configFileLimit = 1024 * 1024;
+
+// What was last said about each path, so a file that stays odd is reported once, not at
+// every menu open.
+std::map<std::string, std::string> complaints;
+
+bool ignoreFile(const std::string& path, const std::string& why)
+{
+    std::string& said = complaints[path];
+    if (said != why)
+        std::fprintf(stderr, "tarnwell: ignoring %s: %s\n", path.c_str(), why.c_str());
+    said = why;
+    return false;
+}
+
+}  // namespace
+
 bool readFile(const std::string& path, std::string& contents)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Without O_NONBLOCK a fifo would stall the loop in open() until a writer came.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        complaints.erase(path);
         return false;
+    }
+    if (fd < 0)
+        return ignoreFile(path, std::strerror(errno));
+    // Only a regular file ends; /dev/zero and friends would fill the memory.
+    struct stat info{};
+    std::string why;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        why = "not a regular file";
+    else if (static_cast<std::size_t>(info.st_size) > configFileLimit)
+        why = "too large";
     contents.clear();
     char buffer[4096];
-    ssize_t count;
-    while ((count = read(fd, buffer, sizeof(buffer))) != 0) {
+    while (why.empty()) {
+        ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count == 0)
+            break;
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            close(fd);
-            return false;
-        }
-        contents.append(buffer, static_cast<std::size_t>(count));
+        if (count < 0)
+            why = std::strerror(errno);
+        else if (contents.size() + static_cast<std::size_t>(count) > configFileLimit)
+            why = "too large";  // it grew while we read
+        else
+            contents.append(buffer, static_cast<std::size_t>(count));
     }
     close(fd);
+    if (!why.empty())
+        return ignoreFile(path, why);
+    complaints.erase(path);
     return true;
 }
 

@@ -7,7 +7,9 @@
 std::string configHome();
 std::string configHome(const char* xdgConfigHome, const char* home);
 
-// The file's contents, or false when it cannot be read.
+// The file's contents, or false when it is missing or cannot be read. Only a regular file of
+// a size a real one has is read, without blocking; anything else counts as missing and is
+// reported once on standard error.
 bool readFile(const std::string& path, std::string& contents);
 
 // Writes a temporary file beside path and renames it over path, creating the folders as

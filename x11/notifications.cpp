@@ -141,7 +141,12 @@ int actionInvoked(sd_bus_message* signal, void*, sd_bus_error*)
     if (sd_bus_message_read(signal, "us", &id, &action) < 0 || updateNotification == 0 || id != updateNotification ||
         sender == nullptr || updateServer != sender)
         return 0;
-    if (std::string(action) == "download" && !openPage(updatePage))
+    if (std::string(action) != "download")
+        return 0;
+    // The notification is done with: a server that repeats the action must not open the
+    // page again.
+    updateNotification = 0;
+    if (!openPage(updatePage))
         std::fprintf(stderr, "tarnwell: could not start xdg-open for %s\n", updatePage.c_str());
     return 0;
 }

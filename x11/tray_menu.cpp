@@ -83,7 +83,7 @@ void runHostStep(HostStep step)
     case HostStep::toggleStartup: {
         std::string path = programPath();
         if (path.empty() || !toggleStartAtLogin(path))
-            notifyUser(startupFailureText);
+            notifyUser(startAtLoginFailureText);
         break;
     }
     case HostStep::checkForUpdates:

@@ -9,7 +9,7 @@ enum class HostStep {
     showOverlay,     // the command resumed the snow
     hideOverlay,     // the command paused it
     toggleStartup,   // flip the start-up entry, deciding from the entry as it is now; on
-                     // failure tell the user startupFailureText
+                     // failure tell the user in the platform's words
     checkForUpdates, // a manual update check
     quit,
 };
@@ -20,6 +20,5 @@ enum class HostStep {
 // does nothing.
 HostStep runCommand(std::int32_t command, std::uint64_t now);
 
-// What the user is told when the start-up entry cannot be changed, UTF-8: the Windows
-// program's words, on every platform.
+// What the Windows program tells the user when the Run value cannot be changed, UTF-8.
 inline constexpr const char* startupFailureText = "Windows could not update the startup setting.";

@@ -1,5 +1,5 @@
 """The desktop around the program in the bus tests: a StatusNotifierWatcher and a notification
-server of our own on the private session bus that dbus-run-session made, the program under
+server of our own on the private session bus that private_bus.sh made, the program under
 test with a private configuration folder, and the calls a tray host makes.
 """
 import os

@@ -2,7 +2,7 @@
 # local HTTPS server (UPDATE_PORT, CA_DIR from with_test_ca.sh).
 HARNESS_LIMIT=170
 source "$(dirname "$0")/harness.sh"
-dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/x11_test.py" "$TARNWELL" "$UPDATE_PORT" "$CA_DIR" \
+bash "$(dirname "$0")/private_bus.sh" /usr/bin/python3 "$(dirname "$0")/x11_test.py" "$TARNWELL" "$UPDATE_PORT" "$CA_DIR" \
     >"$harness_dir/desktop.log" 2>&1 || { cat "$harness_dir/desktop.log" >&2; fail "see the lines above"; }
 grep -v 'fd limit' "$harness_dir/desktop.log" >&2 || true
 log "passed"

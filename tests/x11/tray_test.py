@@ -280,7 +280,7 @@ def run():
     open(os.path.dirname(entry), "w").close()
     menu.click("Start at Login")
     shown = notifications.next_shown(10, "the failure's notification")
-    if shown["body"] != "Windows could not update the startup setting." or shown["summary"] != "Tarnwell":
+    if shown["body"] != "Tarnwell could not change the Start at Login setting." or shown["summary"] != "Tarnwell":
         raise Failure("the failure says %s" % shown)
     expect_rows(menu, levels)
 

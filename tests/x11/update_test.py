@@ -10,11 +10,27 @@ import subprocess
 import sys
 import time
 
-from desktop import Failure, Menu, NotificationServer, Program, Site, log, main, recording_opener, scratch, wait
+import dbus
+import dbus.service
+
+from desktop import (MENU, NOTIFICATIONS, Failure, Menu, NotificationServer, Program, Site, item_name, log, main,
+                     private_bus, recording_opener, scratch, wait)
 
 NEWER = "A Tarnwell update is available. Open the download page?"
 UP_TO_DATE = "Tarnwell is up to date."
 COULD_NOT = "Could not check for updates."
+
+
+class Impostor(dbus.service.Object):
+    """Another connection on the bus that sends the notification server's signals."""
+
+    def __init__(self):
+        self.bus = private_bus()
+        super().__init__(self.bus, "/org/freedesktop/Notifications")
+
+    @dbus.service.signal(NOTIFICATIONS, signature="us")
+    def ActionInvoked(self, id, action):
+        pass
 
 
 def run():
@@ -61,22 +77,33 @@ def run():
     program, menu = start()
     wait(lambda: requests() == 2, 10, "the second start's check")
     notifications.nothing_new(2)
-    # A manual check always tells; only our own notification's action opens the page.
+    # A manual check always tells; only our own notification's action, from the server that
+    # showed it, opens the page, and only once however often it comes.
     menu.click("Check for Updates...")
     shown = expect(NEWER, "the newer build after a manual check")
-    notifications.ActionInvoked(shown["id"] + 1, "download")
-    notifications.ActionInvoked(shown["id"], "default")
-    time.sleep(1)
-    if os.path.exists(opened):
-        raise Failure("another notification's action opened the page")
-    notifications.ActionInvoked(shown["id"], "download")
-    wait(lambda: os.path.exists(opened) and open(opened).read(), 10, "xdg-open")
-    if open(opened).read() != page + "\n":
-        raise Failure("xdg-open was given '%s'" % open(opened).read())
-    # ... and the program reaps it: no child is left, not even a zombie.
     children = lambda: subprocess.run(["ps", "--ppid", str(program.process.pid), "-o", "stat="],
                                       capture_output=True, text=True).stdout.split()
-    wait(lambda: not children(), 5, "xdg-open to be reaped")
+
+    def opened_after(signals, what):
+        """The lines xdg-open was given once the program has read the signals and reaped its
+        children: each sender's call after its signals arrives after them."""
+        for sender, id, action in signals:
+            sender.ActionInvoked(id, action)
+        for sender in {sender for sender, _, _ in signals}:
+            sender.bus.get_object(item_name(program.process.pid), "/MenuBar").GetLayout(
+                0, 0, dbus.Array([], signature="s"), dbus_interface=MENU)
+        wait(lambda: not children(), 5, "xdg-open to be reaped after %s" % what)
+        return open(opened).read().splitlines() if os.path.exists(opened) else []
+
+    impostor = Impostor()
+    for signal, what in (((notifications, shown["id"] + 1, "download"), "another notification's action"),
+                         ((notifications, shown["id"], "default"), "another action"),
+                         ((impostor, shown["id"], "download"), "the action from another connection")):
+        if opened_after([signal], what):
+            raise Failure("%s opened the page" % what)
+    lines = opened_after([(notifications, shown["id"], "download")] * 20, "Download 20 times")
+    if lines != [page]:
+        raise Failure("xdg-open was given %s for Download 20 times, not once '%s'" % (lines, page))
     log("Download opened %s" % page)
 
     # Not newer: only a manual check answers.
