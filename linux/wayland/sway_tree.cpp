@@ -9,7 +9,7 @@
 
 #include <limits>
 
-#include <nlohmann/json.hpp>
+#include "json_fields.h"
 
 namespace {
 
@@ -20,17 +20,10 @@ using nlohmann::json;
 constexpr WindowId barIdBase = WindowId{1} << 62;
 constexpr const char* scratchOutput = "__i3";
 
-const json* member(const json& object, const char* key)
-{
-    if (!object.is_object())
-        return nullptr;
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
 
 bool integer(const json& object, const char* key, std::int64_t& value)
 {
-    const json* m = member(object, key);
+    const json* m = jsonMember(object, key);
     if (m == nullptr || !m->is_number_integer())
         return false;
     if (m->is_number_unsigned() && m->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
@@ -39,22 +32,12 @@ bool integer(const json& object, const char* key, std::int64_t& value)
     return true;
 }
 
-bool flag(const json& object, const char* key)
-{
-    const json* m = member(object, key);
-    return m != nullptr && m->is_boolean() && m->get<bool>();
-}
 
-std::string text(const json& object, const char* key)
-{
-    const json* m = member(object, key);
-    return m != nullptr && m->is_string() ? m->get<std::string>() : std::string();
-}
 
 const json& children(const json& object, const char* key)
 {
     static const json none = json::array();
-    const json* m = member(object, key);
+    const json* m = jsonMember(object, key);
     return m != nullptr && m->is_array() ? *m : none;
 }
 
@@ -65,7 +48,7 @@ struct Box {
 
 bool box(const json& node, const char* key, Box& b)
 {
-    const json* m = member(node, key);
+    const json* m = jsonMember(node, key);
     return m != nullptr && integer(*m, "x", b.x) && integer(*m, "y", b.y) && integer(*m, "width", b.width) &&
            integer(*m, "height", b.height);
 }
@@ -112,7 +95,7 @@ bool leafRecord(const json& node, const Place& place, std::int64_t ownPid, Windo
     if (!toRect(rect, info.rect))
         return false;
     info.id = static_cast<WindowId>(id);
-    info.visible = flag(node, "visible");
+    info.visible = jsonFlag(node, "visible");
     info.cloaked = !place.currentWorkspace && !place.scratchpad;
     info.self = integer(node, "pid", pid) && pid == ownPid;
     info.hasMonitor = place.hasMonitor;
@@ -136,7 +119,7 @@ void collect(const json& node, const Place& place, std::int64_t ownPid, bool ful
     WindowInfo info;
     if (!leafRecord(node, place, ownPid, info))
         return;
-    if (fullScreen && flag(node, "focused"))
+    if (fullScreen && jsonFlag(node, "focused"))
         lists.activeFullScreen = true;
     (fullScreen ? lists.fullScreen : normal).push_back(info);
 }
@@ -166,10 +149,10 @@ void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& 
         outputId >= std::int64_t(barIdBase >> 1))
         return;
     Place place;
-    place.scratchpad = text(output, "name") == scratchOutput;
+    place.scratchpad = jsonText(output, "name") == scratchOutput;
     Rect outputRect;
     if (!place.scratchpad) {
-        if (const json* active = member(output, "active"); active != nullptr && active->is_boolean() && !*active)
+        if (const json* active = jsonMember(output, "active"); active != nullptr && active->is_boolean() && !*active)
             return;
         if (!toRect(area, outputRect))
             return;
@@ -177,11 +160,11 @@ void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& 
         place.hasMonitor = true;
         place.monitorTop = outputRect.top;
     }
-    std::string current = text(output, "current_workspace");
+    std::string current = jsonText(output, "current_workspace");
     for (const json& workspace : children(output, "nodes")) {
-        if (text(workspace, "type") != "workspace")
+        if (jsonText(workspace, "type") != "workspace")
             continue;
-        place.currentWorkspace = !place.scratchpad && text(workspace, "name") == current;
+        place.currentWorkspace = !place.scratchpad && jsonText(workspace, "name") == current;
         Box usable;
         if (place.currentWorkspace && box(workspace, "rect", usable))
             addBars(outputId, area, usable, lists);
@@ -198,14 +181,14 @@ void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& 
 bool readSwayTree(std::string_view answer, std::int64_t ownPid, SwayView& view, std::string& error)
 {
     json root = json::parse(answer.begin(), answer.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !member(root, "nodes")) {
+    if (root.is_discarded() || !root.is_object() || !jsonMember(root, "nodes")) {
         error = "sway's window tree did not parse";
         return false;
     }
     view = SwayView{};
     Lists lists;
     for (const json& output : children(root, "nodes"))
-        if (text(output, "type") == "output")
+        if (jsonText(output, "type") == "output")
             readOutput(output, ownPid, view, lists);
     // Full-screen windows cover the bars; the bars (the top layer) cover the windows.
     for (std::vector<WindowInfo>* list : {&lists.fullScreen, &lists.bars, &lists.floating, &lists.tiled})

@@ -31,7 +31,8 @@ expected="./usr/bin/tarnwell
 ./usr/share/icons/hicolor/16x16/apps/tarnwell.png
 ./usr/share/icons/hicolor/256x256/apps/tarnwell.png
 ./usr/share/icons/hicolor/32x32/apps/tarnwell.png
-./usr/share/man/man1/tarnwell.1.gz"
+./usr/share/man/man1/tarnwell.1.gz
+./usr/share/tarnwell/kwin_windows.js"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || fail "the package holds:
 $files"

@@ -2,23 +2,14 @@
 // outputs, one at 1600,100 with a bar on top, a bar below the first, tiled, floating,
 // another workspace, the scratchpad, a full-screen window), and small made-up trees for
 // what sway sends only now and then or never should.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "answers.h"
 #include "sway_tree.h"
 
 namespace {
-
-std::string fixture(const char* name)
-{
-    std::ifstream in(std::string(TARNWELL_FIXTURES) + "/" + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 constexpr WindowId bar(WindowId output, WindowId bottom)
 {
@@ -163,10 +154,7 @@ TEST(SwayTree, MadeUpTrees)
         SwayView view;
         std::string error;
         ASSERT_TRUE(readSwayTree(c.json, 1, view, error)) << error;
-        std::vector<WindowId> ids;
-        for (const WindowInfo& w : view.windows)
-            ids.push_back(w.id);
-        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(idsOf(view.windows), c.ids);
         EXPECT_EQ(view.activeFullScreen, c.activeFullScreen);
     }
 }
