@@ -12,7 +12,7 @@ add_gtests(wayland-windows-tests)
 # windows as a driver script give the same world.
 add_executable(wayland-windows-dump ${CMAKE_CURRENT_LIST_DIR}/windows_dump.cpp $<TARGET_OBJECTS:tarnwell-kwin-script-tests>)
 target_link_libraries(wayland-windows-dump PRIVATE tarnwell-wayland-windows tarnwell-script)
-foreach(test sway)
+foreach(test sway kwin)
   add_test(NAME wayland-${test}-windows COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${test}_windows.sh)
   set_tests_properties(wayland-${test}-windows PROPERTIES TIMEOUT 180 ENVIRONMENT
     "WINDOWS_DUMP=$<TARGET_FILE:wayland-windows-dump>;TARNWELL_SIM=$<TARGET_FILE:tarnwell-sim>;TEST_WINDOWS=${CMAKE_CURRENT_LIST_DIR};TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output/${test}-windows")
