@@ -103,7 +103,7 @@ void readIncoming()
         break;
     }
     SwayMessage message;
-    Take took;
+    Take took = Take::more;
     while (socketFd >= 0 && (took = takeSwayMessage(incoming, message)) == Take::message) {
         if (message.type & swayEventBit)
             askTree();  // a hint only: the rects inside events can be stale

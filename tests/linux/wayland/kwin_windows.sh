@@ -44,6 +44,10 @@ count_windows() {
 # The window line in NAME.tarn whose frame is W wide.
 wide() { awk -v w="$2" '/^window/ && $6 - $4 == w' "$harness_dir/$1.tarn"; }
 
+# A script left loaded by a program that crashed: the source replaces it (KWin refuses a
+# second script of the same name).
+echo 'callDBus("org.tarnwell.Windows", "/Windows", "org.tarnwell.Windows", "Report", "{}");' >"$harness_dir/left.js"
+scripting loadScript ss "$harness_dir/left.js" tarnwell-windows | grep -qx "i [0-9]*" || fail "the leftover script did not load"
 busctl --user call org.kde.KWin /VirtualDesktopManager org.kde.KWin.VirtualDesktopManager createDesktop us 1 two ||
     fail "no second desktop"
 keep "$harness_dir/dock.log" /usr/bin/python3 "$TEST_WINDOWS/kwin_dock.py"
