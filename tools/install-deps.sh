@@ -12,6 +12,8 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy
   libsystemd-dev libcurl4-openssl-dev ca-certificates dbus dbus-bin python3-dbus python3-gi
   dpkg-dev fakeroot lintian util-linux file desktop-file-utils
+  nlohmann-json3-dev sway waybar foot kwin-wayland breeze qtwayland5 python3-pyqt5
+  gir1.2-gtk-3.0 gir1.2-gtklayershell-0.1
 )
 
 missing=()

@@ -10,10 +10,10 @@
 
 #include "canvas.h"
 #include "connection.h"
-#include "core_glue.h"
 #include "dump.h"
 #include "hosting.h"
 #include "monitors.h"
+#include "window_script.h"
 #include "window_source.h"
 #include "world.h"
 
@@ -25,33 +25,6 @@ void rememberScan(std::vector<WindowInfo>& windows)
 {
     scanDesktop(windows);
     seen = windows;
-}
-
-void writeScript(std::ostream& out)
-{
-    out << "seed 1\nscreen " << width << ' ' << height << "\ndesktop\n";
-    for (const WindowInfo& w : seen) {
-        out << "window " << w.id << ' ' << (isTaskbarRecord(w) ? "Shell_TrayWnd" : "x11") << ' ' << w.rect.left << ' '
-            << w.rect.top << ' ' << w.rect.right << ' ' << w.rect.bottom;
-        if (!w.visible)
-            out << " hidden";
-        if (w.minimised)
-            out << " minimised";
-        if (w.toolOrNoActivate)
-            out << " tool";
-        if (w.cloaked)
-            out << " cloaked";
-        if (!w.hasRect)
-            out << " norect";
-        if (w.self)
-            out << " self";
-        if (w.hasMonitor)
-            out << " monitor=" << w.monitorTop;
-        else
-            out << " nomonitor";
-        out << '\n';
-    }
-    out << "step 0.001\ndump\n";
 }
 
 }  // namespace
@@ -75,7 +48,7 @@ int main(int argc, char** argv)
     advance(0.001f);
 
     std::ofstream script(argv[1]);
-    writeScript(script);
+    writeWindowScript(script, Rect{0, 0, width, height}, seen, "x11");
     std::ofstream dump(argv[2]);
     dumpWorld(dump);
     disconnectDisplay();

@@ -1,0 +1,3 @@
+#include "kwin_windows.h"
+
+const char* const kwinScriptPath = TARNWELL_KWIN_SCRIPT;

@@ -1,0 +1,181 @@
+#include "kwin_windows.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "kwin_report.h"
+
+namespace {
+
+constexpr const char* busName = "org.tarnwell.Windows";
+constexpr const char* objectPath = "/Windows";
+constexpr const char* kwinName = "org.kde.KWin";
+constexpr const char* scriptingInterface = "org.kde.kwin.Scripting";
+constexpr const char* scriptName = "tarnwell-windows";
+constexpr std::uint64_t firstReportWait = 2000000;  // microseconds
+
+sd_bus* reportBus = nullptr;
+sd_bus_slot* objectSlot = nullptr;
+std::string kwinOwner;  // KWin's unique name: the only sender whose reports count
+bool reportFailed = false;
+bool scriptLoaded = false;
+std::uint64_t reportsRead = 0;
+KWinView view;
+
+int report(sd_bus_message* message, void*, sd_bus_error* error)
+{
+    const char* sender = sd_bus_message_get_sender(message);
+    if (sender == nullptr || kwinOwner != sender)
+        return sd_bus_error_set(error, SD_BUS_ERROR_ACCESS_DENIED, "Only KWin reports windows");
+    const char* text = nullptr;
+    int result = sd_bus_message_read(message, "s", &text);
+    if (result < 0)
+        return result;
+    KWinView next;
+    std::string why;
+    if (readKWinReport(text, getpid(), next, why)) {
+        view = std::move(next);
+        reportFailed = false;
+        ++reportsRead;
+    } else if (!reportFailed) {
+        // The last good report stays: a bad one loses nothing.
+        std::fprintf(stderr, "tarnwell: %s\n", why.c_str());
+        reportFailed = true;
+    }
+    return sd_bus_reply_method_return(message, "");
+}
+
+const sd_bus_vtable reportTable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Report", "s", "", report, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END,
+};
+
+bool fail(std::string& error, const std::string& what, const sd_bus_error& busError)
+{
+    error = what + (busError.message ? std::string(": ") + busError.message : std::string());
+    return false;
+}
+
+void unloadScript()
+{
+    sd_bus_call_method(reportBus, kwinName, "/Scripting", scriptingInterface, "unloadScript", nullptr, nullptr, "s",
+                       scriptName);
+}
+
+// KWin 5 puts a loaded script at /<id>, KWin 6 at /Scripting/Script<id>.
+bool runScript(std::int32_t id, std::string& error)
+{
+    sd_bus_error busError = SD_BUS_ERROR_NULL;
+    bool ran = false;
+    for (std::string path : {"/" + std::to_string(id), "/Scripting/Script" + std::to_string(id)}) {
+        sd_bus_error_free(&busError);
+        if (sd_bus_call_method(reportBus, kwinName, path.c_str(), "org.kde.kwin.Script", "run", &busError, nullptr,
+                               "") >= 0) {
+            ran = true;
+            break;
+        }
+    }
+    if (!ran)
+        fail(error, "KWin did not run the window script", busError);
+    sd_bus_error_free(&busError);
+    return ran;
+}
+
+bool start(std::string& error)
+{
+    sd_bus_error busError = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const char* owner = nullptr;
+    bool ok = sd_bus_call_method(reportBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "GetNameOwner", &busError, &reply, "s", kwinName) >= 0 &&
+              sd_bus_message_read(reply, "s", &owner) >= 0;
+    if (!ok)
+        return fail(error, "KWin is not on the session bus", busError);
+    kwinOwner = owner;
+    reply = sd_bus_message_unref(reply);
+
+    if (sd_bus_add_object_vtable(reportBus, &objectSlot, objectPath, busName, reportTable, nullptr) < 0 ||
+        sd_bus_request_name(reportBus, busName, 0) < 0) {
+        error = std::string("cannot own the bus name ") + busName;
+        return false;
+    }
+    unloadScript();
+    std::int32_t id = -1;
+    ok = sd_bus_call_method(reportBus, kwinName, "/Scripting", scriptingInterface, "loadScript", &busError, &reply,
+                            "ss", kwinScriptPath, scriptName) >= 0 &&
+         sd_bus_message_read(reply, "i", &id) >= 0;
+    sd_bus_message_unref(reply);
+    if (!ok || id < 0) {
+        fail(error, std::string("KWin did not load ") + kwinScriptPath, busError);
+        sd_bus_error_free(&busError);
+        return false;
+    }
+    scriptLoaded = true;
+    return runScript(id, error);
+}
+
+std::uint64_t monotonicUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}
+
+}  // namespace
+
+bool connectKWin(sd_bus* bus, std::string& error)
+{
+    if (bus == nullptr) {
+        error = "no session bus to reach KWin on";
+        return false;
+    }
+    reportBus = sd_bus_ref(bus);
+    if (!start(error)) {
+        disconnectKWin();
+        return false;
+    }
+    std::uint64_t deadline = monotonicUs() + firstReportWait;
+    while (reportsRead == 0 && monotonicUs() < deadline)
+        if (sd_bus_process(reportBus, nullptr) == 0)
+            sd_bus_wait(reportBus, deadline - monotonicUs());
+    if (reportsRead == 0) {
+        error = "KWin's window script sent no report";
+        disconnectKWin();
+        return false;
+    }
+    return true;
+}
+
+void disconnectKWin()
+{
+    if (reportBus == nullptr)
+        return;
+    if (scriptLoaded)
+        unloadScript();
+    sd_bus_release_name(reportBus, busName);
+    objectSlot = sd_bus_slot_unref(objectSlot);
+    reportBus = sd_bus_unref(reportBus);
+    kwinOwner.clear();
+    scriptLoaded = reportFailed = false;
+    reportsRead = 0;
+    view = KWinView{};
+}
+
+void scanKWin(std::vector<WindowInfo>& windows)
+{
+    windows.insert(windows.end(), view.windows.begin(), view.windows.end());
+}
+
+bool kwinFullScreenActive()
+{
+    return view.activeFullScreen;
+}
+
+const std::vector<Rect>& kwinOutputs()
+{
+    return view.outputs;
+}

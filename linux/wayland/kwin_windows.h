@@ -1,0 +1,27 @@
+// The window source on KWin: a script loaded into KWin over D-Bus (kwin_windows.js) reports
+// every window to this program's bus name on every change; the last report is the list.
+// The reports arrive through the session bus the program's loop already serves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <systemd/sd-bus.h>
+
+#include "world.h"
+
+// Where the script is read from: the package's path in the program, the source tree's in
+// the tests; fixed when the program is built (kwin_script_path.cpp).
+extern const char* const kwinScriptPath;
+
+// Takes the bus name, loads and runs the script (a copy left by a program that crashed is
+// unloaded first) and waits (at most two seconds) for the first report.
+bool connectKWin(sd_bus* bus, std::string& error);
+// Unloads the script and gives the name back.
+void disconnectKWin();
+
+// A WindowSource: the windows of the last report, front to back.
+void scanKWin(std::vector<WindowInfo>& windows);
+// Whether the active window was full screen in the last report.
+bool kwinFullScreenActive();
+const std::vector<Rect>& kwinOutputs();

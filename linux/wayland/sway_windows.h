@@ -1,0 +1,27 @@
+// The window source on sway: its IPC tree, read again on every scan and on every window or
+// workspace event (events alone miss a floating window dragged with the pointer). One
+// nonblocking socket that the poll loop watches; nothing here blocks after connectSway.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "world.h"
+
+// Connects to $SWAYSOCK, subscribes to window and workspace events and waits (at most two
+// seconds) for the first tree, so the first scan already sees the windows.
+bool connectSway(std::string& error);
+void disconnectSway();
+
+// For the poll loop, as a LoopSource: the socket and its events (a negative fd once the
+// connection is gone), then what it reported.
+int swayPrepare(int& fd, short& events);
+void swayDispatch(short revents);
+
+// A WindowSource: the windows of the last tree read, front to back; asks for a new one.
+void scanSway(std::vector<WindowInfo>& windows);
+
+// Whether the focused window was full screen in the last tree.
+bool swayFullScreenActive();
+// The outputs of the last tree, layout coordinates.
+const std::vector<Rect>& swayOutputs();
