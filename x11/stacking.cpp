@@ -111,10 +111,12 @@ void readActiveWindow()
                            ? active[0]
                            : XCB_NONE;
     if (now != activeWindow) {
+        // Anyone may name the root or the overlay here: their masks are the program's own.
+        auto watchable = [](xcb_window_t w) { return w != XCB_NONE && w != screen->root && w != overlayWindow; };
         std::uint32_t none = XCB_EVENT_MASK_NO_EVENT, property = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        if (activeWindow != XCB_NONE)
+        if (watchable(activeWindow))
             xcb_change_window_attributes(connection, activeWindow, XCB_CW_EVENT_MASK, &none);
-        if (now != XCB_NONE && now != screen->root)
+        if (watchable(now))
             xcb_change_window_attributes(connection, now, XCB_CW_EVENT_MASK, &property);
         activeWindow = now;
     }

@@ -1,6 +1,7 @@
 # Staying on top: above a window mapped after it, never above a screen locker (an
 # override-redirect window over the whole monitor), also once the overlay has been unmapped
-# and mapped again, and a window that keeps climbing over it is left on top.
+# and mapped again, whatever the active window is said to be, and a window that keeps climbing
+# over it is left on top.
 source "$(dirname "$0")/harness.sh"
 
 # The root's children, topmost first; a managed window stands there as its frame.
@@ -51,6 +52,15 @@ locker_kept() {
 mapped_below newcomer "after it"
 newcomer=$window_id
 locker_kept locker "at first"
+
+# Any client may name the root or the overlay the active window: once the name moves on the
+# overlay still watches the root.
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+for named in "$root" "$overlay"; do
+    "$X11_HELPERS/x11-rootprop" _NET_ACTIVE_WINDOW WINDOW "$named" || fail "could not name $named active"
+    "$X11_HELPERS/x11-rootprop" _NET_ACTIVE_WINDOW WINDOW "$newcomer" || fail "could not name $newcomer active"
+done
+mapped_below named "after the root and the overlay were named active"
 
 # Making way for a full-screen window unmaps the overlay and maps it again.
 wmctrl -i -a "$newcomer"
