@@ -31,6 +31,19 @@ window shortframe 1000 650 250 150 frame=1,2,3
 shortframe=$window_id
 window hugeframe 1300 400 250 150 frame=0xFFFFFFFF,0xFFFFFFFF,0xFFFFFFFF,0xFFFFFFFF
 hugeframe=$window_id
+# Client shadows that put a window's far edges at the low end of the 32-bit space, or its
+# near edges at the high end: measured against the monitors without overflow.
+for edges in low high; do
+    window "edges$edges" 1300 700 200 100 undecorated
+    read -r x y w h < <(xwininfo -id "$window_id" |
+        awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /^ *Width/ {w = $2} /^ *Height/ {h = $2}
+             END {print x, y, w, h}')
+    case $edges in
+    low) extents="0,$((x + w + 2 ** 31)),0,$((y + h + 2 ** 31))" edgeslow=$window_id ;;
+    high) extents="$((2 ** 31 - 1 - x)),0,$((2 ** 31 - 1 - y)),0" edgeshigh=$window_id ;;
+    esac
+    xprop -id "$window_id" -f _GTK_FRAME_EXTENTS 32c -set _GTK_FRAME_EXTENTS "$extents"
+done
 sleep 0.5
 # Windows that vanish between the list and the questions about them are skipped.
 window_unlisted=1 window flicker 0 0 10 10 override flicker=3
@@ -45,7 +58,8 @@ line() { grep "^window $(($1)) " "$harness_dir/seen.tarn"; }
 ledges() { grep -c "^ledge window=$(($1)) " "$harness_dir/scan.dump" || true; }
 
 # Every window is described, front to back; flags as the window manager set them up.
-for id in $plain $dock $tool $dialog $badtype $shadowed $away $hidden $elsewhere $everywhere $shortframe $hugeframe; do
+for id in $plain $dock $tool $dialog $badtype $shadowed $away $hidden $elsewhere $everywhere $shortframe $hugeframe \
+    $edgeslow $edgeshigh; do
     line "$id" >/dev/null || fail "window $id is missing from the scan"
 done
 line "$dock" | grep -q ' Shell_TrayWnd ' || fail "the dock is not a taskbar: $(line "$dock")"
@@ -58,6 +72,10 @@ line "$elsewhere" | grep -q ' cloaked' || fail "the viewable window on desktop 6
 line "$elsewhere" | grep -q ' hidden' && fail "the window on desktop 6 was not viewable, the check proves nothing"
 line "$everywhere" | grep -Eq ' (cloaked|hidden)' && fail "the window on all desktops is not shown: $(line "$everywhere")"
 line "$hugeframe" | grep -q ' norect' || fail "absurd frame extents gave a rectangle: $(line "$hugeframe")"
+read -r _ _ _ left top right bottom _ < <(line "$edgeslow")
+[ "$right $bottom" = "-2147483648 -2147483648" ] || fail "the low edges are not where the extents put them: $(line "$edgeslow")"
+read -r _ _ _ left top right bottom _ < <(line "$edgeshigh")
+[ "$left $top" = "2147483647 2147483647" ] || fail "the high edges are not where the extents put them: $(line "$edgeshigh")"
 
 # The frame the window manager draws counts; a client's own shadow does not.
 read -r _ _ _ left top right bottom _ < <(line "$plain")
@@ -74,7 +92,7 @@ client_top=$(xwininfo -id "$shadowed" | awk '/Absolute upper-left Y/ {print $4}'
 [ "$(ledges "$badtype")" -ge 1 ] || fail "no ledge on the window with the bad type"
 [ "$(ledges "$everywhere")" -ge 1 ] || fail "no ledge on the window on all desktops"
 grep -q "^ledge window=$((dock)) .* taskbar=1 " "$harness_dir/scan.dump" || fail "no taskbar ledge on the dock"
-for id in $tool $dialog $away $hidden $elsewhere $hugeframe; do
+for id in $tool $dialog $away $hidden $elsewhere $hugeframe $edgeslow $edgeshigh; do
     [ "$(ledges "$id")" = 0 ] || fail "window $id has a ledge"
 done
 log "scan and driver agree on $(grep -c '^window' "$harness_dir/seen.tarn") windows, $(grep -c '^ledge' "$harness_dir/scan.dump") ledges"
