@@ -1,7 +1,8 @@
 // Writes a property of the root window as any client on the display may, for the tests of
 // hostile input. Usage: x11-rootprop PROPERTY TYPE [VALUE ...]
 //   TYPE     the property's type by name (WINDOW, CARDINAL, ATOM, ...); 32-bit values
-//   VALUE    a number (decimal or 0x hex), or COUNT@FIRST for COUNT numbers from FIRST up
+//   VALUE    a number (decimal or 0x hex), COUNT@FIRST for COUNT numbers from FIRST up, or
+//            COUNT*NUMBER for COUNT copies of NUMBER
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -34,10 +35,10 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i) {
         char* end = nullptr;
         unsigned long number = std::strtoul(argv[i], &end, 0);
-        if (*end == '@') {
+        if (*end == '@' || *end == '*') {
             auto first = static_cast<std::uint32_t>(std::strtoul(end + 1, nullptr, 0));
             for (unsigned long k = 0; k < number; ++k)
-                values.push_back(first + static_cast<std::uint32_t>(k));
+                values.push_back(*end == '@' ? first + static_cast<std::uint32_t>(k) : first);
         } else {
             values.push_back(static_cast<std::uint32_t>(number));
         }

@@ -96,3 +96,22 @@ for id in $tool $dialog $away $hidden $elsewhere $hugeframe $edgeslow $edgeshigh
     [ "$(ledges "$id")" = 0 ] || fail "window $id has a ledge"
 done
 log "scan and driver agree on $(grep -c '^window' "$harness_dir/seen.tarn") windows, $(grep -c '^ledge' "$harness_dir/scan.dump") ledges"
+
+# The list as any client may write it, the real windows on top of 60,000 made-up ids or of
+# 60,000 copies of one of them: the scan asks about no more windows than the root has
+# children, and sees each real window once.
+real=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+for under in 60000@0x7f000000 "60000*$plain"; do
+    # shellcheck disable=SC2086
+    "$X11_HELPERS/x11-rootprop" _NET_CLIENT_LIST_STACKING WINDOW "$under" $real || fail "could not write the list"
+    "$X11_HELPERS/x11-scan-dump" "$harness_dir/long.tarn" "$harness_dir/long.dump" >"$harness_dir/long.out" ||
+        fail "the scan failed under a list of $under"
+    requests=$(sed -n 's/^requests=//p' "$harness_dir/long.out")
+    children=$(xwininfo -root -children | grep -c '^ *0x')
+    [ "$requests" -le $((20 * (children + 1))) ] ||
+        fail "under a list of $under the scan sent $requests requests for $children windows"
+    for id in $real; do
+        [ "$(grep -c "^window $((id)) " "$harness_dir/long.tarn")" = 1 ] || fail "window $id not seen once under $under"
+    done
+done
+log "under a list of 60,000 the scan sent $requests requests for $children windows"
