@@ -205,6 +205,7 @@ int run()
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     int signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
     frameTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
@@ -230,7 +231,9 @@ int run()
 
     std::vector<pollfd> fds;
     while (!quitting) {
-        if (!drainEvents())
+        // A quit asked for by an event ends the loop now: with the frame tick off (paused,
+        // no compositor, a full-screen window) the poll below may wait for ever.
+        if (!drainEvents() || quitting)
             break;
         if (screenChanged) {
             screenChanged = false;

@@ -83,11 +83,13 @@ const Monitor* monitorOf(const std::vector<Monitor>& monitors, const Rect& rect)
     }
     if (best)
         return best;
-    std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+    // Gaps reach 2^32 for a window at the far end of the coordinate space, and the sum of
+    // their squares then overflows every integer type: measured in double instead.
+    double nearest = std::numeric_limits<double>::infinity();
     for (const Monitor& m : monitors) {
-        std::int64_t dx = gap(rect.left, rect.right, m.rect.left, m.rect.right);
-        std::int64_t dy = gap(rect.top, rect.bottom, m.rect.top, m.rect.bottom);
-        std::int64_t d = dx * dx + dy * dy;
+        auto dx = static_cast<double>(gap(rect.left, rect.right, m.rect.left, m.rect.right));
+        auto dy = static_cast<double>(gap(rect.top, rect.bottom, m.rect.top, m.rect.bottom));
+        double d = dx * dx + dy * dy;
         if (d < nearest) {
             best = &m;
             nearest = d;

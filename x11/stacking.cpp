@@ -24,6 +24,7 @@ struct Unmanaged {
 };
 
 std::map<xcb_window_t, Unmanaged> overrides;  // the root's override-redirect children
+std::vector<xcb_window_t> transientUi;        // mapped root children showing menus, tooltips and the like
 std::map<xcb_window_t, std::deque<std::uint64_t>> climbs;
 std::vector<xcb_window_t> leftOnTop;
 std::vector<Monitor> monitors;
@@ -42,11 +43,58 @@ bool coversMonitor(const Rect& r)
     return covers(whole) || std::any_of(monitors.begin(), monitors.end(), [&](const Monitor& m) { return covers(m.rect); });
 }
 
-// The lowest mapped override-redirect window over a whole monitor: a screen locker, most
-// likely. Only asks the server for the stacking order when there is one.
-xcb_window_t locker()
+// Transient UI shows above the snow: popup and dropdown menus, tooltips, notifications,
+// combo lists and drag icons. The first window type the list names decides.
+bool transientType(const std::vector<std::uint32_t>& types)
 {
-    std::vector<xcb_window_t> covering;
+    const xcb_atom_t transient[] = {
+        ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,
+        ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,       ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION,
+        ewmh._NET_WM_WINDOW_TYPE_COMBO,         ewmh._NET_WM_WINDOW_TYPE_DND,
+    };
+    const xcb_atom_t others[] = {
+        ewmh._NET_WM_WINDOW_TYPE_NORMAL,  ewmh._NET_WM_WINDOW_TYPE_DIALOG,  ewmh._NET_WM_WINDOW_TYPE_DOCK,
+        ewmh._NET_WM_WINDOW_TYPE_DESKTOP, ewmh._NET_WM_WINDOW_TYPE_UTILITY, ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,
+        ewmh._NET_WM_WINDOW_TYPE_MENU,    ewmh._NET_WM_WINDOW_TYPE_SPLASH,
+    };
+    for (std::uint32_t type : types) {
+        if (std::find(std::begin(transient), std::end(transient), type) != std::end(transient))
+            return true;
+        if (std::find(std::begin(others), std::end(others), type) != std::end(others))
+            return false;
+    }
+    return false;
+}
+
+// A root child's own type, or for a window manager's frame the type of the client in it.
+bool showsTransientUi(xcb_window_t window)
+{
+    xcb_get_property_cookie_t own = askProperty(window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
+    xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, window);
+    std::vector<std::uint32_t> types;
+    bool typed = cardinals(own, XCB_ATOM_ATOM, 0, types);
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeCookie, nullptr));
+    if (typed || !tree)
+        return typed && transientType(types);
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        cookies.push_back(askProperty(children[i], ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM));
+    bool shows = false;
+    for (xcb_get_property_cookie_t cookie : cookies)
+        if (cardinals(cookie, XCB_ATOM_ATOM, 0, types) && !typed) {
+            typed = true;
+            shows = transientType(types);
+        }
+    return shows;
+}
+
+// The lowest of the windows the overlay stays under: mapped override-redirect windows over
+// a whole monitor (screen lockers, most likely) and transient UI. Only asks the server for
+// the stacking order when there are several.
+xcb_window_t lowestAbove()
+{
+    std::vector<xcb_window_t> covering = transientUi;
     for (const auto& [window, w] : overrides)
         if (w.mapped && coversMonitor(w.rect))
             covering.push_back(window);
@@ -82,7 +130,8 @@ void climbed(xcb_window_t window, std::uint64_t now)
     if (window == overlayWindow || std::find(leftOnTop.begin(), leftOnTop.end(), window) != leftOnTop.end())
         return;
     auto it = overrides.find(window);
-    if (it != overrides.end() && coversMonitor(it->second.rect))
+    if ((it != overrides.end() && coversMonitor(it->second.rect)) ||
+        std::find(transientUi.begin(), transientUi.end(), window) != transientUi.end())
         return;
     std::deque<std::uint64_t>& times = climbs[window];
     times.push_back(now);
@@ -96,8 +145,17 @@ void climbed(xcb_window_t window, std::uint64_t now)
     raiseWanted = true;
 }
 
+// Transient UI that goes away lets the overlay climb back over what was opened meanwhile.
+void dropTransientUi(xcb_window_t window)
+{
+    auto end = std::remove(transientUi.begin(), transientUi.end(), window);
+    raiseWanted = raiseWanted || end != transientUi.end();
+    transientUi.erase(end, transientUi.end());
+}
+
 void forget(xcb_window_t window)
 {
+    dropTransientUi(window);
     overrides.erase(window);
     climbs.erase(window);
     leftOnTop.erase(std::remove(leftOnTop.begin(), leftOnTop.end(), window), leftOnTop.end());
@@ -111,10 +169,12 @@ void readActiveWindow()
                            ? active[0]
                            : XCB_NONE;
     if (now != activeWindow) {
+        // Anyone may name the root or the overlay here: their masks are the program's own.
+        auto watchable = [](xcb_window_t w) { return w != XCB_NONE && w != screen->root && w != overlayWindow; };
         std::uint32_t none = XCB_EVENT_MASK_NO_EVENT, property = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        if (activeWindow != XCB_NONE)
+        if (watchable(activeWindow))
             xcb_change_window_attributes(connection, activeWindow, XCB_CW_EVENT_MASK, &none);
-        if (now != XCB_NONE && now != screen->root)
+        if (watchable(now))
             xcb_change_window_attributes(connection, now, XCB_CW_EVENT_MASK, &property);
         activeWindow = now;
     }
@@ -146,6 +206,9 @@ void watchStacking()
             if (a && g && a->override_redirect && children[i] != overlayWindow)
                 overrides[children[i]] = {{g->x, g->y, g->x + g->width, g->y + g->height},
                                           a->map_state != XCB_MAP_STATE_UNMAPPED};
+            if (a && a->map_state != XCB_MAP_STATE_UNMAPPED && children[i] != overlayWindow &&
+                showsTransientUi(children[i]))
+                transientUi.push_back(children[i]);
         }
     }
 
@@ -211,10 +274,17 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
         auto it = overrides.find(e->window);
         if (it != overrides.end())
             it->second.mapped = true;
+        // Types are set before a window maps; the overlay goes below it if it was above.
+        if (e->event == screen->root && e->window != overlayWindow && showsTransientUi(e->window)) {
+            dropTransientUi(e->window);
+            transientUi.push_back(e->window);
+            raiseWanted = true;
+        }
         return true;
     }
     case XCB_UNMAP_NOTIFY: {
         const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+        dropTransientUi(e->window);
         auto it = overrides.find(e->window);
         if (it != overrides.end()) {
             it->second.mapped = false;
@@ -251,7 +321,7 @@ void raiseOverlay()
     raiseWanted = false;
     if (saverOn)
         return;
-    xcb_window_t below = locker();
+    xcb_window_t below = lowestAbove();
     if (below != XCB_NONE) {
         std::uint32_t values[] = {below, XCB_STACK_MODE_BELOW};
         xcb_configure_window(connection, overlayWindow, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);

@@ -1,6 +1,6 @@
 // Staying on top: the overlay climbs back above windows that appear or are raised over it,
-// but never above a screen locker nor while the screen saver runs; a window that climbs
-// over it three times within a second is left on top. Also watches whether the active
+// but never above a screen locker or transient UI (menus, tooltips, notifications) nor while
+// the screen saver runs; a window that climbs over it three times within a second is left on top. Also watches whether the active
 // window is full screen.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 
 #include "connection.h"
 #include "core_glue.h"
@@ -154,14 +155,13 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
 
 // Without a window manager that names itself: the root's viewable children that are not
 // override-redirect, each standing for the client inside it that carries WM_STATE.
-std::vector<xcb_window_t> clientsFromTree()
+std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
 {
     std::vector<xcb_window_t> clients;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr));
     if (!tree)
         return clients;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    int count = xcb_query_tree_children_length(tree.get());
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    int count = xcb_query_tree_children_length(tree);
 
     struct Top {
         xcb_window_t window;
@@ -220,6 +220,7 @@ void scanDesktop(std::vector<WindowInfo>& windows)
     xcb_get_property_cookie_t stacking = askProperty(root, ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 65536);
     xcb_get_property_cookie_t desktop = askProperty(root, ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
     xcb_randr_get_monitors_cookie_t monitorCookie = askMonitors();
+    xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, root);
 
     std::vector<std::uint32_t> checkWindow, list, current;
     bool haveCheck = cardinals(check, XCB_ATOM_WINDOW, 1, checkWindow);
@@ -227,6 +228,11 @@ void scanDesktop(std::vector<WindowInfo>& windows)
     bool haveDesktop = cardinals(desktop, XCB_ATOM_CARDINAL, 1, current);
     std::vector<Monitor> monitors = monitorsReply(monitorCookie);
     std::uint32_t currentDesktop = haveDesktop ? current[0] : 0;
+    // Every client lives in a child of the root of its own (its frame, or itself): a list
+    // that names more windows than that, or one twice, is not all true, and anyone may
+    // write it. The topmost of its distinct windows are asked about, no more.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeCookie, nullptr));
+    std::size_t topLevels = tree ? static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())) : 0;
 
     // The window manager's own check window is asked together with the clients it lists;
     // should it not name itself, those answers are thrown away.
@@ -234,16 +240,18 @@ void scanDesktop(std::vector<WindowInfo>& windows)
     if (haveCheck)
         selfCheck = askProperty(checkWindow[0], ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
     std::vector<Requests> requests;
+    std::unordered_set<xcb_window_t> listed;
     if (haveCheck && haveList)
-        for (auto it = list.rbegin(); it != list.rend(); ++it)  // listed bottom to top
-            requests.push_back(ask(*it));
+        for (auto it = list.rbegin(); it != list.rend() && listed.size() < topLevels; ++it)  // listed bottom to top
+            if (listed.insert(*it).second)
+                requests.push_back(ask(*it));
     std::vector<std::uint32_t> named;
     bool trusted = haveCheck && cardinals(selfCheck, XCB_ATOM_WINDOW, 1, named) && named[0] == checkWindow[0];
     if (!trusted) {
         for (const Requests& r : requests)
             discard(r);
         requests.clear();
-        for (xcb_window_t client : clientsFromTree())
+        for (xcb_window_t client : clientsFromTree(tree.get()))
             requests.push_back(ask(client));
     }
 

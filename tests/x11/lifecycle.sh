@@ -1,12 +1,29 @@
 # The overlay's life on one display: it waits for a compositor, a second start leaves one
 # overlay, the compositor stopping and starting unmaps and maps it, a screen change rebuilds
-# the canvas, --quit and SIGTERM end it with 0 and leave nothing behind, its pixels on
-# screen are the canvas's, and a lost connection ends it with 1.
+# the canvas, --quit, a rival taking its selection and the signals end it with 0 and leave
+# nothing behind, its pixels on screen are the canvas's, and a lost connection ends it with 1.
 HARNESS_COMPOSITOR=0
 source "$(dirname "$0")/harness.sh"
 
 overlay_size() { xwininfo -id "$(overlay_id)" | awk '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print w "x" h}'; }
 xterm_window 300 200
+
+# Waiting for a compositor the frame tick is off, as when paused: --quit and another client
+# taking the instance's selection end the program at once, not at the next event.
+for way in --quit takeover; do
+    start_tarnwell
+    poll 10 eval '[ "$(overlay_windows)" = 1 ]' || fail "no overlay window"
+    sleep 1
+    case $way in
+    --quit) "$TARNWELL" --quit || fail "--quit failed" ;;
+    takeover) window_unlisted=1 window rival 0 0 10 10 override "own=_TARNWELL_S0" ;;
+    esac
+    finished "$tarnwell_pid" 5 || fail "$way did not end the overlay waiting for a compositor"
+    [ "$exit_code" = 0 ] || fail "after $way the overlay exited with $exit_code"
+    [ "$(overlay_windows)" = 0 ] || fail "the overlay window stayed after $way"
+    [ "$way" = takeover ] && kill "$kept_pid"
+done
+: >"$harness_dir/tarnwell.log"
 
 start_tarnwell
 poll 10 eval '[ "$(overlay_windows)" = 1 ]' || fail "no overlay window"
@@ -78,12 +95,15 @@ finished "$tarnwell_pid" 5 || fail "SIGTERM did not end the overlay"
 [ "$(overlay_windows)" = 0 ] || fail "the overlay window stayed after SIGTERM"
 [ "$(segments_of "$tarnwell_pid")" = 0 ] || fail "a shared memory segment was left: $(ipcs -m -p)"
 
-# SIGINT likewise.
-start_tarnwell
-poll 5 overlay_mapped || fail "the overlay did not map"
-kill -INT "$tarnwell_pid"
-finished "$tarnwell_pid" 5 || fail "SIGINT did not end the overlay"
-[ "$exit_code" = 0 ] || fail "after SIGINT the overlay exited with $exit_code"
+# SIGINT and SIGHUP likewise.
+for signal in INT HUP; do
+    start_tarnwell
+    poll 5 overlay_mapped || fail "the overlay did not map"
+    kill -"$signal" "$tarnwell_pid"
+    finished "$tarnwell_pid" 5 || fail "SIG$signal did not end the overlay"
+    [ "$exit_code" = 0 ] || fail "after SIG$signal the overlay exited with $exit_code"
+    [ "$(overlay_windows)" = 0 ] || fail "the overlay window stayed after SIG$signal"
+done
 
 # The X server going away ends the overlay with 1 and a word why.
 start_tarnwell

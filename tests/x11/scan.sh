@@ -33,6 +33,19 @@ window hugeframe 1300 400 250 150 frame=0xFFFFFFFF,0xFFFFFFFF,0xFFFFFFFF,0xFFFFF
 hugeframe=$window_id
 poll 5 bash -c "xprop -id $elsewhere _NET_WM_DESKTOP | grep -q '= 5$'" || fail "the window manager rewrote the desktop of $elsewhere"
 poll 5 bash -c "xprop -id $hugeframe _NET_FRAME_EXTENTS | grep -q '= 4294967295, 4294967295'" || fail "the window manager rewrote the extents of $hugeframe"
+# Client shadows that put a window's far edges at the low end of the 32-bit space, or its
+# near edges at the high end: measured against the monitors without overflow.
+for edges in low high; do
+    window "edges$edges" 1300 700 200 100 undecorated
+    read -r x y w h < <(xwininfo -id "$window_id" |
+        awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /^ *Width/ {w = $2} /^ *Height/ {h = $2}
+             END {print x, y, w, h}')
+    case $edges in
+    low) extents="0,$((x + w + 2 ** 31)),0,$((y + h + 2 ** 31))" edgeslow=$window_id ;;
+    high) extents="$((2 ** 31 - 1 - x)),0,$((2 ** 31 - 1 - y)),0" edgeshigh=$window_id ;;
+    esac
+    xprop -id "$window_id" -f _GTK_FRAME_EXTENTS 32c -set _GTK_FRAME_EXTENTS "$extents"
+done
 sleep 0.5
 # Windows that vanish between the list and the questions about them are skipped.
 window_unlisted=1 window flicker 0 0 10 10 override flicker=3
@@ -47,7 +60,8 @@ line() { grep "^window $(($1)) " "$harness_dir/seen.tarn"; }
 ledges() { grep -c "^ledge window=$(($1)) " "$harness_dir/scan.dump" || true; }
 
 # Every window is described, front to back; flags as the window manager set them up.
-for id in $plain $dock $tool $dialog $badtype $shadowed $away $hidden $elsewhere $everywhere $shortframe $hugeframe; do
+for id in $plain $dock $tool $dialog $badtype $shadowed $away $hidden $elsewhere $everywhere $shortframe $hugeframe \
+    $edgeslow $edgeshigh; do
     line "$id" >/dev/null || fail "window $id is missing from the scan"
 done
 line "$dock" | grep -q ' Shell_TrayWnd ' || fail "the dock is not a taskbar: $(line "$dock")"
@@ -60,6 +74,10 @@ line "$elsewhere" | grep -q ' cloaked' || fail "the viewable window on desktop 6
 line "$elsewhere" | grep -q ' hidden' && fail "the window on desktop 6 was not viewable, the check proves nothing"
 line "$everywhere" | grep -Eq ' (cloaked|hidden)' && fail "the window on all desktops is not shown: $(line "$everywhere")"
 line "$hugeframe" | grep -q ' norect' || fail "absurd frame extents gave a rectangle: $(line "$hugeframe")"
+read -r _ _ _ left top right bottom _ < <(line "$edgeslow")
+[ "$right $bottom" = "-2147483648 -2147483648" ] || fail "the low edges are not where the extents put them: $(line "$edgeslow")"
+read -r _ _ _ left top right bottom _ < <(line "$edgeshigh")
+[ "$left $top" = "2147483647 2147483647" ] || fail "the high edges are not where the extents put them: $(line "$edgeshigh")"
 
 # The frame the window manager draws counts; a client's own shadow does not.
 read -r _ _ _ left top right bottom _ < <(line "$plain")
@@ -76,7 +94,7 @@ client_top=$(xwininfo -id "$shadowed" | awk '/Absolute upper-left Y/ {print $4}'
 [ "$(ledges "$badtype")" -ge 1 ] || fail "no ledge on the window with the bad type"
 [ "$(ledges "$everywhere")" -ge 1 ] || fail "no ledge on the window on all desktops"
 grep -q "^ledge window=$((dock)) .* taskbar=1 " "$harness_dir/scan.dump" || fail "no taskbar ledge on the dock"
-for id in $tool $dialog $away $hidden $elsewhere $hugeframe; do
+for id in $tool $dialog $away $hidden $elsewhere $hugeframe $edgeslow $edgeshigh; do
     [ "$(ledges "$id")" = 0 ] || fail "window $id has a ledge"
 done
 log "scan and driver agree on $(grep -c '^window' "$harness_dir/seen.tarn") windows, $(grep -c '^ledge' "$harness_dir/scan.dump") ledges"
@@ -88,3 +106,22 @@ toppanel=$window_id
 grep -q "^ledge window=$((toppanel)) rect=0,0,1600,33 .* surface=47 taskbar=1 " "$harness_dir/top.dump" ||
     fail "the top panel's snow line is not just under it: $(grep "^ledge window=$((toppanel)) " "$harness_dir/top.dump")"
 grep -q "^ledge window=$((plain)) .* surface=$(frame_top "$plain") " "$harness_dir/top.dump" || fail "the plain window's snow line moved"
+
+# The list as any client may write it, the real windows on top of 60,000 made-up ids or of
+# 60,000 copies of one of them: the scan asks about no more windows than the root has
+# children, and sees each real window once.
+real=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+for under in 60000@0x7f000000 "60000*$plain"; do
+    # shellcheck disable=SC2086
+    "$X11_HELPERS/x11-rootprop" _NET_CLIENT_LIST_STACKING WINDOW "$under" $real || fail "could not write the list"
+    "$X11_HELPERS/x11-scan-dump" "$harness_dir/long.tarn" "$harness_dir/long.dump" >"$harness_dir/long.out" ||
+        fail "the scan failed under a list of $under"
+    requests=$(sed -n 's/^requests=//p' "$harness_dir/long.out")
+    children=$(xwininfo -root -children | grep -c '^ *0x')
+    [ "$requests" -le $((20 * (children + 1))) ] ||
+        fail "under a list of $under the scan sent $requests requests for $children windows"
+    for id in $real; do
+        [ "$(grep -c "^window $((id)) " "$harness_dir/long.tarn")" = 1 ] || fail "window $id not seen once under $under"
+    done
+done
+log "under a list of 60,000 the scan sent $requests requests for $children windows"

@@ -1,7 +1,8 @@
 // Scans the display with the program's window source (after SCANS-BEFORE scans, if given)
 // and prints two things: the windows it saw as a driver script (screen, window lines, one
 // step and a dump), and the dump of its own world after the same step. Both runs of the core start from seed 1, so
-// the driver given the script must print the same dump.
+// the driver given the script must print the same dump. On standard output: how many
+// requests that scan sent to the X server.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,10 +21,21 @@
 namespace {
 
 std::vector<WindowInfo> seen;
+unsigned int requests = 0;
+
+// The sequence number of a request sent now: what came before it is counted by it.
+unsigned int nextSequence()
+{
+    unsigned int sequence = xcb_get_input_focus(connection).sequence;
+    xcb_discard_reply(connection, sequence);
+    return sequence;
+}
 
 void rememberScan(std::vector<WindowInfo>& windows)
 {
+    unsigned int before = nextSequence();
     scanDesktop(windows);
+    requests = nextSequence() - before - 1;
     seen = windows;
 }
 
@@ -51,6 +63,7 @@ int main(int argc, char** argv)
     writeWindowScript(script, Rect{0, 0, width, height}, seen, "x11");
     std::ofstream dump(argv[2]);
     dumpWorld(dump);
+    std::printf("requests=%u\n", requests);
     disconnectDisplay();
     return script && dump ? 0 : 1;
 }

@@ -77,6 +77,7 @@ int main()
     sigemptyset(&quitSignals);
     sigaddset(&quitSignals, SIGTERM);
     sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGHUP);
     sigprocmask(SIG_BLOCK, &quitSignals, nullptr);
     int signals = signalfd(-1, &quitSignals, SFD_CLOEXEC);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -1,6 +1,7 @@
 # Staying on top: above a window mapped after it, never above a screen locker (an
 # override-redirect window over the whole monitor), also once the overlay has been unmapped
-# and mapped again, and a window that keeps climbing over it is left on top.
+# and mapped again, whatever the active window is said to be, and a window that keeps climbing
+# over it is left on top.
 source "$(dirname "$0")/harness.sh"
 
 # The root's children, topmost first; a managed window stands there as its frame.
@@ -23,7 +24,7 @@ above() {
 start_tarnwell
 poll 10 overlay_mapped || fail "the overlay did not map"
 overlay=$(overlay_id)
-shown() { xwininfo -root -children | head -12; }
+shown() { xwininfo -root -children | awk '/^ +0x/' | head -20; }
 
 # mapped_below NAME WHEN: a popup and a managed window mapped now end below the overlay.
 mapped_below() {
@@ -51,6 +52,36 @@ locker_kept() {
 mapped_below newcomer "after it"
 newcomer=$window_id
 locker_kept locker "at first"
+
+# Any client may name the root or the overlay the active window: once the name moves on the
+# overlay still watches the root.
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+for named in "$root" "$overlay"; do
+    "$X11_HELPERS/x11-rootprop" _NET_ACTIVE_WINDOW WINDOW "$named" || fail "could not name $named active"
+    "$X11_HELPERS/x11-rootprop" _NET_ACTIVE_WINDOW WINDOW "$newcomer" || fail "could not name $newcomer active"
+done
+mapped_below named "after the root and the overlay were named active"
+
+# Transient UI, override-redirect or managed, shows above the overlay, which stays above the
+# windows beneath.
+for ui in POPUP_MENU DROPDOWN_MENU TOOLTIP NOTIFICATION COMBO DND managed-NOTIFICATION; do
+    case $ui in
+    managed-*) window "ui-$ui" 700 100 150 80 "type=${ui#managed-}" ;;
+    *) window_unlisted=1 window "ui-$ui" 700 100 150 80 override "type=$ui" ;;
+    esac
+    poll 5 eval 'above "$window_id" "$overlay" && above "$overlay" "$newcomer"' ||
+        fail "the overlay is not between a $ui and the window beneath: $(shown)"
+    sleep 1
+    above "$window_id" "$overlay" || fail "the overlay went above a $ui: $(shown)"
+    kill "$kept_pid"
+done
+# Once a notification goes, the overlay climbs back over the window opened meanwhile.
+window note 700 100 150 80 type=NOTIFICATION
+note_pid=$kept_pid
+poll 5 above "$window_id" "$overlay" || fail "the overlay went above a notification: $(shown)"
+window meanwhile 200 500 200 100
+kill "$note_pid"
+poll 5 above "$overlay" "$window_id" || fail "the overlay did not climb back once the notification went: $(shown)"
 
 # Making way for a full-screen window unmaps the overlay and maps it again.
 wmctrl -i -a "$newcomer"

@@ -11,6 +11,7 @@
 //   flicker=MS       every MS milliseconds maps a new window and destroys the last one
 //   desktop=N        _NET_WM_DESKTOP written by the window itself once it is managed
 //   frame=A,B,...    _NET_FRAME_EXTENTS likewise, any number of values
+//   own=SELECTION    takes the selection once mapped, as a rival would
 // The last two wait for the window manager's own _NET_FRAME_EXTENTS (at most 3 s), so that
 // they are what stays.
 // Prints the window's id in hex on standard output once it is mapped.
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     int raiseEvery = -1, flickerEvery = -1;
     const char* desktop = nullptr;
     const char* frame = nullptr;
+    const char* own = nullptr;
     for (int i = 6; i < argc; ++i) {
         if (std::strcmp(argv[i], "override") == 0)
             override = true;
@@ -93,6 +95,8 @@ int main(int argc, char** argv)
             desktop = argv[i] + 8;
         else if (std::strncmp(argv[i], "frame=", 6) == 0)
             frame = argv[i] + 6;
+        else if (std::strncmp(argv[i], "own=", 4) == 0)
+            own = argv[i] + 4;
         else if (std::strncmp(argv[i], "colour=", 7) == 0)
             colour = static_cast<std::uint32_t>(std::strtoul(argv[i] + 7, nullptr, 16));
     }
@@ -147,6 +151,10 @@ int main(int argc, char** argv)
             cardinals(c, window, onDesktop, numbers(desktop));
         if (frame)
             cardinals(c, window, extents, numbers(frame));
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    if (own) {
+        xcb_set_selection_owner(c, window, atom(c, own), XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     std::printf("0x%x\n", window);

@@ -3,7 +3,7 @@ the menu reads back; clicks pause (the overlay unmapped) and resume (mapped agai
 commands' rules say; start at login names the program; a manual update check through a
 server that drips its answer ends as a failure while frames keep coming and the menu keeps
 answering; a restarted watcher gets the item again; Quit ends the program with 0, and so
-do Quit, SIGTERM and --quit while a check drips.
+do Quit, SIGTERM and --quit while a check drips, paused or not.
 Usage (on a private bus, in harness.sh's display, inside with_test_ca.sh): x11_test.py TARNWELL PORT CA_DIR
 """
 import os
@@ -126,9 +126,10 @@ def run():
 
     # Each way of quitting while the quiet check at start drips: the check is cut short,
     # and the program ends with 0 at once, not after the drip or in a crash on the way out.
+    # Paused, nothing else wakes the loop: --quit must end it all the same.
     site.serve("hostile")
     site.write("mode", "drip")
-    for way in ("Quit Tarnwell", "SIGTERM", "--quit"):
+    for way in ("Quit Tarnwell", "SIGTERM", "--quit", "--quit while paused"):
         requests = site.count("requests")
         program = Program([program_path], env)
         menu = Menu.of(program)
@@ -139,6 +140,10 @@ def run():
         elif way == "SIGTERM":
             program.process.terminate()
         else:
+            if way == "--quit while paused":
+                wait(mapped, 10, "the overlay mapped (%s)" % way)
+                menu.click("Pause Snow")
+                wait(lambda: not mapped(), 5, "the overlay unmapped by the pause")
             subprocess.run([program_path, "--quit"], env=env, check=True)
         wait(lambda: program.process.poll() is not None, 5, "the program to end (%s) during the drip" % way)
         if program.process.returncode != 0:
