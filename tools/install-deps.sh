@@ -12,6 +12,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy
   libsystemd-dev libcurl4-openssl-dev ca-certificates dbus dbus-bin python3-dbus python3-gi
   dpkg-dev fakeroot lintian util-linux file desktop-file-utils
+  libwayland-dev libwayland-bin wayland-protocols sway swaybg grim passwd
 )
 
 missing=()
