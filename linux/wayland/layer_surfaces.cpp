@@ -17,7 +17,7 @@
 
 bool presentWholeSurfaces = false;
 SurfaceCounts surfaceCounts;
-void (*surfaceSized)(const char*, const Rect&, std::int32_t) = nullptr;
+void (*surfaceSized)(const char*, std::int32_t, std::int32_t, std::int32_t) = nullptr;
 
 namespace {
 
@@ -150,7 +150,7 @@ bool allocateBuffers(LayerSurface& s, std::int32_t width, std::int32_t height, s
     wl_surface_set_buffer_scale(s.surface, scale);
     ++surfaceCounts.allocations;
     if (surfaceSized)
-        surfaceSized(s.output->name.c_str(), s.output->logical, scale);
+        surfaceSized(s.output->name.c_str(), bw, bh, scale);
     return true;
 }
 

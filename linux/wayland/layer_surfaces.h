@@ -34,5 +34,6 @@ bool surfacesPending();
 // Destroys every surface and its buffers (before disconnecting).
 void dropSurfaces();
 
-// Called for every surface (re)sized with its output's name, logical rectangle and scale.
-extern void (*surfaceSized)(const char* output, const Rect& logical, std::int32_t scale);
+// Called whenever a surface gets new buffers: its output's name, the buffers' size in pixels
+// and their scale.
+extern void (*surfaceSized)(const char* output, std::int32_t width, std::int32_t height, std::int32_t scale);

@@ -19,6 +19,9 @@ expect_shown HEADLESS-2 "$bg" 1600 100 1024 768
 swaymsg output HEADLESS-2 scale 2 >/dev/null
 poll 20 host_said "^output HEADLESS-2 1600 100 512 384 scale 2" || fail "the scale was not seen: $(cat "$harness_dir/host.out")"
 poll 10 host_said "^layout 0 0 2112 900" || fail "the canvas did not follow the scaled output"
+# sway's pixman renderer scales a scale-1 buffer up without blurring, so the picture alone
+# would not tell: the buffers must hold the output's own pixels.
+poll 10 host_said "^buffers HEADLESS-2 1024 768 scale 2" || fail "the scaled output's buffers are not at its scale"
 expect_shown HEADLESS-2 "$bg" 1600 100 512 384 2
 
 layouts=$(grep -c '^layout' "$harness_dir/host.out")

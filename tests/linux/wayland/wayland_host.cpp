@@ -6,7 +6,7 @@
 //   --freeze-after N    no frame after the Nth (the canvas stays as it was shown)
 //   --dump FILE         SIGUSR1 writes the canvas there once every surface has committed it
 // Prints "layout X Y W H" and an "output NAME X Y W H scale S" line per output for every new
-// canvas, "dumped K commits C allocations A" after each dump, "frozen" once frozen and
+// canvas, "buffers NAME W H scale S" whenever a surface gets buffers, "dumped K commits C allocations A" after each dump, "frozen" once frozen and
 // committed, and the counts again on SIGTERM or SIGINT.
 #include <poll.h>
 #include <signal.h>
@@ -69,6 +69,11 @@ void printCounts(const char* head)
 {
     std::printf("%s commits %llu allocations %llu\n", head, static_cast<unsigned long long>(surfaceCounts.commits),
                 static_cast<unsigned long long>(surfaceCounts.allocations));
+}
+
+void printBuffers(const char* output, std::int32_t w, std::int32_t h, std::int32_t scale)
+{
+    std::printf("buffers %s %d %d scale %d\n", output, w, h, scale);
 }
 
 void printLayout()
@@ -162,6 +167,7 @@ int main(int argc, char** argv)
         return 1;
     }
     windowSource = givenWindows;
+    surfaceSized = printBuffers;
     std::uint64_t previous = monotonicMs();
     std::uint64_t layoutsShown = 0;
     bool quitting = false;
