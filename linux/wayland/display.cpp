@@ -1,0 +1,163 @@
+#include "display.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <poll.h>
+
+#include "layer_shell.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+Globals wayland;
+
+namespace {
+
+constexpr std::uint32_t compositorVersion = 4;  // damage_buffer
+constexpr std::uint32_t layerShellVersion = 4;
+constexpr std::uint32_t outputManagerVersion = 3;
+constexpr std::uint32_t outputVersion = 4;  // name; done and scale since 2
+
+bool reading = false;  // prepare_read succeeded; read_events or cancel_read must follow
+
+template <typename T>
+T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t offered,
+        std::uint32_t wanted)
+{
+    return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+}
+
+void global(void*, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version)
+{
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= compositorVersion) {
+        wayland.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, compositorVersion);
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        wayland.shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        wayland.layerShell =
+            bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, layerShellVersion);
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        wayland.outputManager = bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version,
+                                                             outputManagerVersion);
+        for (auto& o : wayland.outputs)
+            watchOutput(*o, wayland.outputManager);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
+        auto o = std::make_unique<Output>();
+        o->globalName = name;
+        o->output = bind<wl_output>(registry, name, &wl_output_interface, version, outputVersion);
+        watchOutput(*o, wayland.outputManager);
+        wayland.outputs.push_back(std::move(o));
+    }
+}
+
+// Only outputs come and go on a running desktop; the rebuild drops them.
+void globalRemove(void*, wl_registry*, std::uint32_t name)
+{
+    for (auto& o : wayland.outputs)
+        if (o->globalName == name && !o->gone) {
+            o->gone = true;
+            outputsChanged = true;
+        }
+}
+
+const wl_registry_listener registryListener{global, globalRemove};
+
+}  // namespace
+
+bool connectWayland()
+{
+    wayland.display = wl_display_connect(nullptr);
+    if (!wayland.display) {
+        std::fprintf(stderr, "tarnwell: cannot connect to the Wayland compositor\n");
+        return false;
+    }
+    wayland.registry = wl_display_get_registry(wayland.display);
+    wl_registry_add_listener(wayland.registry, &registryListener, nullptr);
+    // The globals, then the outputs' first description (and the xdg-outputs made for them).
+    for (int i = 0; i < 2; ++i)
+        if (wl_display_roundtrip(wayland.display) < 0) {
+            std::fprintf(stderr, "tarnwell: the Wayland compositor failed at start: %s\n",
+                         std::strerror(wl_display_get_error(wayland.display)));
+            return false;
+        }
+    return true;
+}
+
+std::string missingGlobals()
+{
+    std::string missing;
+    auto add = [&missing](bool present, const char* what) {
+        if (present)
+            return;
+        if (!missing.empty())
+            missing += ", ";
+        missing += what;
+    };
+    add(wayland.compositor, "wl_compositor version 4");
+    add(wayland.shm, "wl_shm");
+    add(wayland.layerShell, "the layer shell (zwlr_layer_shell_v1)");
+    add(wayland.outputManager, "xdg-output (zxdg_output_manager_v1)");
+    return missing;
+}
+
+void disconnectWayland()
+{
+    if (!wayland.display)
+        return;
+    if (reading)
+        wl_display_cancel_read(wayland.display);
+    reading = false;
+    for (auto& o : wayland.outputs)
+        forgetOutput(*o);
+    wayland.outputs.clear();
+    if (wayland.outputManager)
+        zxdg_output_manager_v1_destroy(wayland.outputManager);
+    if (wayland.layerShell)
+        zwlr_layer_shell_v1_destroy(wayland.layerShell);
+    if (wayland.shm)
+        wl_shm_destroy(wayland.shm);
+    if (wayland.compositor)
+        wl_compositor_destroy(wayland.compositor);
+    wl_registry_destroy(wayland.registry);
+    wl_display_flush(wayland.display);
+    wl_display_disconnect(wayland.display);
+    wayland = Globals{};
+}
+
+int prepareWayland(int& fd, short& events)
+{
+    fd = -1;
+    if (waylandLost())
+        return -1;
+    // Events already read into the queue would wait for the next poll: dispatch them first.
+    while (wl_display_prepare_read(wayland.display) != 0)
+        if (wl_display_dispatch_pending(wayland.display) < 0)
+            return -1;
+    reading = true;
+    fd = wl_display_get_fd(wayland.display);
+    events = POLLIN;
+    // A full socket takes the rest once poll says there is room.
+    if (wl_display_flush(wayland.display) < 0 && errno == EAGAIN)
+        events |= POLLOUT;
+    return -1;
+}
+
+void dispatchWayland(short revents)
+{
+    if (!reading)
+        return;
+    reading = false;
+    if (revents & (POLLIN | POLLERR | POLLHUP))
+        wl_display_read_events(wayland.display);
+    else
+        wl_display_cancel_read(wayland.display);
+    if (revents & POLLOUT)
+        wl_display_flush(wayland.display);
+    wl_display_dispatch_pending(wayland.display);
+}
+
+bool waylandLost()
+{
+    return !wayland.display || wl_display_get_error(wayland.display) != 0;
+}

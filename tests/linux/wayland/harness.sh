@@ -1,0 +1,186 @@
+# Sourced by each Wayland test script. Gives the test its own headless sway (pixman, no input
+# devices) on a solid background, run as an unprivileged user made for the tests when this
+# runs as root (sway refuses root), with a private runtime folder; the test's own Wayland
+# programs run as that user too. Everything started ends when the script ends, however it ends.
+#
+# From ctest: WAYLAND_HELPERS (the directory of wayland-host, -testwin, -pointer), TEST_OUTPUT
+# (a directory kept for screenshots and logs). Set before sourcing: HARNESS_SCREEN=WxH (default
+# 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 120).
+set -euo pipefail
+
+harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-wayland.XXXXXX")
+chmod 755 "$harness_dir"
+harness_pids=()  # killed in reverse order
+mkdir -p "$TEST_OUTPUT"
+background=3f3f3f
+
+log() { echo "[$(date +%T)] $*" | tee -a "$harness_dir/test.log" >&2; }
+fail() {
+    log "FAIL: $*"
+    exit 1
+}
+
+harness_cleanup() {
+    local code=$?
+    set +e
+    local i
+    for ((i = ${#harness_pids[@]} - 1; i >= 0; i--)); do
+        kill "${harness_pids[i]}" 2>/dev/null
+    done
+    for pid in "${harness_pids[@]}"; do
+        timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null
+    done
+    if [ "$code" -ne 0 ]; then
+        cp "$harness_dir"/*.log "$harness_dir"/*.out "$harness_dir"/*.ppm "$TEST_OUTPUT"/ 2>/dev/null
+        log "logs kept in $TEST_OUTPUT"
+    fi
+    rm -rf "$harness_dir"
+    exit "$code"
+}
+trap harness_cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; 1 on timeout.
+poll() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The user the compositor and its clients run as. Tests run side by side: one makes it.
+harness_user=$(id -un)
+if [ "$(id -u)" -eq 0 ]; then
+    harness_user=tarnwell-wayland
+    flock /tmp/tarnwell-wayland-user.lock sh -c "id -u $harness_user >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin $harness_user" ||
+        fail "the test user could not be made"
+fi
+run_dir=$harness_dir/run    # XDG_RUNTIME_DIR, the sockets
+work_dir=$harness_dir/work  # the user's home, and what its programs write
+mkdir -m 700 "$run_dir"
+mkdir -m 755 "$work_dir"
+chown "$harness_user:" "$run_dir" "$work_dir"
+# The programs are copied where that user can read them, wherever the build lies.
+bin_dir=$harness_dir/bin
+mkdir -m 755 "$bin_dir"
+cp "$WAYLAND_HELPERS"/wayland-host "$WAYLAND_HELPERS"/wayland-testwin "$WAYLAND_HELPERS"/wayland-pointer "$bin_dir"/
+
+# The prefix that runs a command as the test user, in the compositor's environment, dying
+# with this shell (the death signal is set after the user change, which would clear it).
+# An empty SWAYSOCK is a path to sway, which then cannot make its socket: only set ones.
+user_prefix() {
+    prefix=()
+    [ "$(id -u)" -eq 0 ] && prefix=(setpriv --reuid="$harness_user" --regid="$harness_user" --init-groups --)
+    prefix+=(setpriv --pdeathsig KILL env -i HOME="$work_dir" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run_dir")
+    [ -n "${WAYLAND_DISPLAY:-}" ] && prefix+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
+    [ -n "${SWAYSOCK:-}" ] && prefix+=(SWAYSOCK="$SWAYSOCK")
+    return 0
+}
+as_user() {
+    user_prefix
+    "${prefix[@]}" "$@"
+}
+
+# keep LOG COMMAND...: the command as the test user in the background, its input
+# $keep_input (or nothing); its process id (the program's own, through the execs) goes into
+# kept_pid.
+keep() {
+    local logfile=$1
+    shift
+    user_prefix
+    "${prefix[@]}" "$@" <"${keep_input:-/dev/null}" >"$logfile" 2>&1 &
+    kept_pid=$!
+    harness_pids+=("$kept_pid")
+}
+
+# The watchdog ends the test (and so runs the clean-up) before ctest would kill it.
+setpriv --pdeathsig KILL bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
+    kill -TERM "$2"' watchdog "${HARNESS_LIMIT:-120}" $$ &
+harness_pids+=($!)
+
+screen=${HARNESS_SCREEN:-1600x900}
+cat >"$work_dir/sway.conf" <<CONF
+xwayland disable
+output HEADLESS-1 resolution $screen position 0 0 bg #$background solid_color
+output * bg #$background solid_color
+default_border normal 2
+focus_follows_mouse no
+CONF
+unset WAYLAND_DISPLAY SWAYSOCK DISPLAY
+keep "$harness_dir/sway.log" env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_HEADLESS_OUTPUTS=1 sway -c "$work_dir/sway.conf"
+sway_pid=$kept_pid
+sway_ready() {
+    ls "$run_dir" | grep -q '^sway-ipc\..*\.sock$' && ls "$run_dir" | grep -q '^wayland-[0-9]*$'
+}
+poll 20 sway_ready || fail "sway did not start: $(tail -n 5 "$harness_dir/sway.log")"
+export WAYLAND_DISPLAY SWAYSOCK
+WAYLAND_DISPLAY=$(ls "$run_dir" | grep '^wayland-[0-9]*$' | head -n 1)
+SWAYSOCK=$run_dir/$(ls "$run_dir" | grep '^sway-ipc\..*\.sock$' | head -n 1)
+
+swaymsg() { as_user swaymsg "$@"; }
+
+# shot FILE [OUTPUT]: a screenshot of every output (or of one) as a binary PPM.
+shot() {
+    local file=$1
+    shift
+    as_user grim -t ppm ${1:+-o "$1"} "$work_dir/shot.ppm" && cp "$work_dir/shot.ppm" "$file"
+}
+
+# start_host ARGUMENTS...: the overlay's test host (wayland_host.cpp); host_pid, host.out.
+start_host() {
+    keep "$harness_dir/host.out" "$bin_dir/wayland-host" "$@"
+    host_pid=$kept_pid
+}
+host_said() { grep -q "$1" "$harness_dir/host.out"; }
+
+# window NAME RRGGBB: a test window (testwin.cpp); waits until it shows. Its output (the
+# buttons it got) is in window-NAME.out.
+window() {
+    keep "$harness_dir/window-$1.out" "$bin_dir/wayland-testwin" "$1" "$2"
+    poll 10 grep -q ready "$harness_dir/window-$1.out" || fail "window $1 did not appear"
+}
+
+# compare ...: the pictures' checks (compare.py).
+compare() { python3 "$(dirname "${BASH_SOURCE[0]}")/compare.py" "$@"; }
+
+# The background shows once swaybg has drawn it.
+background_shown() { shot "$harness_dir/start.ppm" && [ "$(compare colour "$harness_dir/start.ppm" 0 0)" = "$background" ]; }
+poll 20 background_shown || fail "sway did not draw its background"
+
+# dump_canvas: asks the host for its canvas (once every surface has committed it) and waits
+# for it; the dump is $work_dir/canvas.dump, the counts line in dumped_line.
+dumps=0
+dump_canvas() {
+    kill -USR1 "$host_pid"
+    dumps=$((dumps + 1))
+    poll 10 host_said "^dumped $dumps " || fail "the host did not dump its canvas"
+    dumped_line=$(grep "^dumped $dumps " "$harness_dir/host.out")
+}
+
+# shown OUTPUT REFERENCE X Y W H [SCALE]: whether a fresh dump and a shot of the output
+# agree: the shot is the canvas rectangle composited over the reference, and snow is drawn.
+shown() {
+    dump_canvas
+    shot "$harness_dir/$1.ppm" "$1" || return 1
+    compare shown "$work_dir/canvas.dump" "$harness_dir/$1.ppm" "$2" --part "$3" "$4" "$5" "$6" --scale "${7:-1}" \
+        >>"$harness_dir/compare.log"
+}
+# expect_shown ...: the same, polled: the compositor shows a commit a frame later.
+expect_shown() {
+    poll 20 shown "$@" || fail "output $1 does not show the canvas: $(tail -n 1 "$harness_dir/compare.log")"
+    log "output $1 shows the canvas: $(tail -n 1 "$harness_dir/compare.log")"
+}
+
+# start_pointer LEFT TOP WIDTH HEIGHT: a virtual pointer over that layout box (pointer.cpp);
+# click X Y sends it a click. Windows' "pointer" lines show when they can take one.
+start_pointer() {
+    mkfifo "$harness_dir/pointer.in"
+    keep_input=$harness_dir/pointer.in keep "$harness_dir/pointer.out" "$bin_dir/wayland-pointer" "$@"
+    exec {pointer_in}<>"$harness_dir/pointer.in"  # held open: the pointer reads until the test ends
+    poll 10 grep -q ready "$harness_dir/pointer.out" || fail "no virtual pointer: $(cat "$harness_dir/pointer.out")"
+}
+click() { echo "click $1 $2" >&"$pointer_in"; }
