@@ -17,7 +17,8 @@ unset WAYLAND_DISPLAY DISPLAY
 cp /usr/bin/kwin_wayland "$harness_dir/kwin_wayland"
 keep "$harness_dir/kwin.log" "$harness_dir/kwin_wayland" --virtual --width 1600 --height 900 --output-count 2 \
     --socket wayland-kwin --no-lockscreen --no-global-shortcuts --no-kactivities
-poll 30 bash -c "[ -S $XDG_RUNTIME_DIR/wayland-kwin ] && busctl --user status org.kde.KWin" ||
+# KWin takes its bus name before it has put up its scripting object.
+poll 30 bash -c "[ -S $XDG_RUNTIME_DIR/wayland-kwin ] && busctl --user introspect org.kde.KWin /Scripting org.kde.kwin.Scripting" ||
     fail "KWin did not start: $(tail -n 5 "$harness_dir/kwin.log")"
 export WAYLAND_DISPLAY=wayland-kwin
 
