@@ -19,9 +19,9 @@ if [ "${X11_COST_SIZE:-}" = "" ]; then
     exit 0
 fi
 
-export TARNWELL=$PWD/$build/x11/tarnwell X11_HELPERS=$PWD/$build/tests/x11 TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-x11-cost
+export TARNWELL=$PWD/$build/linux/x11/tarnwell X11_HELPERS=$PWD/$build/tests/linux TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-x11-cost
 export HARNESS_SCREEN=$X11_COST_SIZE HARNESS_LIMIT=$(( (warm + measure + 10) * 2 * rounds + 120 ))
-source tests/x11/harness.sh
+source tests/linux/x11/harness.sh
 
 w=${X11_COST_SIZE%x*} h=${X11_COST_SIZE#*x}
 # The busy scene: a dock and two shelves of xterms, the front row cutting the back row's

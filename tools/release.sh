@@ -41,7 +41,7 @@ linux=$build/linux
 cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$PWD=/tarnwell -ffile-prefix-map=$linux=/tarnwell/build" "$@" >/dev/null
 cmake --build "$linux" -j "${TARNWELL_JOBS:-$(nproc)}" --target tarnwell package-files
-epoch=$(dpkg-parsechangelog -l x11/package/changelog -S Timestamp)
+epoch=$(dpkg-parsechangelog -l linux/package/changelog -S Timestamp)
 (cd "$linux" && SOURCE_DATE_EPOCH=$epoch cpack -B "$linux/package" >/dev/null)
 package=$(ls "$linux"/package/tarnwell_*_amd64.deb)
 
@@ -54,7 +54,7 @@ cmake -DBUILD_NUMBER="$build_number" -DSITE="$out/site" -P release/site.cmake --
 (cd "$out/site/downloads" && sha256sum --check --quiet SHA256SUMS)
 
 echo "Release in $out:"
-for built in overlay/Tarnwell.exe "setup/Tarnwell Setup.exe"; do
+for built in windows/Tarnwell.exe "windows/setup/Tarnwell Setup.exe"; do
     name=$(basename "$built")
     printf '  %-20s %9d bytes built, %9d published (symbols: %s)\n' "$name" \
         "$(stat -c %s "$build/$built")" "$(stat -c %s "$out/$name")" "$name.debug"

@@ -16,5 +16,5 @@ out=out/demo
 rm -rf "$out"
 mkdir -p "$out"
 build/native/tools/sim/tarnwell-sim --demo "$out"
-echo "Windows programs: build/windows/overlay/Tarnwell.exe, build/windows/setup/Tarnwell Setup.exe"
-echo "X11 program: build/native/x11/tarnwell"
+echo "Windows programs: build/windows/windows/Tarnwell.exe, build/windows/windows/setup/Tarnwell Setup.exe"
+echo "X11 program: build/native/linux/x11/tarnwell"

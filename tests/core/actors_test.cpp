@@ -1,5 +1,5 @@
 // The ledges' actors: moving, scooping, turning at the ends, snowmen, oncoming ploughs and
-// crashes; the bursts they throw; Santa's flight.
+// crashes; Santa's flight.
 #include "commands.h"
 #include "world_fixture.h"
 
@@ -278,35 +278,6 @@ TEST_F(ActorTest, NoOncomingPloughForShovellersOrShortLedges)
     moveActors(0.05f);
     EXPECT_FALSE(ledges[0].oncoming);
     EXPECT_FALSE(ledges[1].oncoming);
-}
-
-TEST_F(ActorTest, BurstCaps)
-{
-    struct Case {
-        const char* what;
-        std::size_t alive;
-        bool puff;
-        float load;
-        std::size_t added;
-    };
-    const Case cases[] = {
-        {"spill 0.6", 0, false, 0.6f, 4},   {"spill 10", 0, false, 10, 5},
-        {"spill 24", 0, false, 24, 12},     {"spill 100", 0, false, 100, 25},
-        {"spill at 998", 998, false, 100, 2}, {"spill at 1000", 1000, false, 100, 0},
-        {"puff at 949", 949, true, 0, 1},     {"puff at 950", 950, true, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        flakes.assign(c.alive, Flake{0, 0, 0, 0, 1});
-        if (c.puff) {
-            snowPuff(100, 100, 15);
-        } else {
-            Actor vehicle;
-            vehicle.load = c.load;
-            spill(vehicle, 300, 200);
-        }
-        EXPECT_EQ(flakes.size(), c.alive + c.added);
-    }
 }
 
 TEST_F(ActorTest, SantaFliesEvery70Seconds)

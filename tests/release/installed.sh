@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The published programs under Wine (the release in WORK/a, given as SETUP_EXE and
 # TARNWELL_EXE): the stripped Setup installs the stripped overlay program, which runs.
-source "$(dirname "$0")/../wine/harness.sh"
-source "$(dirname "$0")/../wine/setup/lib.sh"
+source "$(dirname "$0")/../windows/harness.sh"
+source "$(dirname "$0")/../windows/setup/lib.sh"
 
 install published
 expect_installed

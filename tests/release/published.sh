@@ -56,7 +56,7 @@ for program in "$out/Tarnwell.exe" "$out/Tarnwell Setup.exe"; do
     done
     log "$name: $(stat -c %s "$program") bytes, flags $flags, symbols in $name.debug ($(stat -c %s "$program.debug") bytes)"
 done
-grep -q -a -F /tarnwell/overlay/main.cpp "$out/Tarnwell.exe.debug" || fail "the symbols do not name the sources"
+grep -q -a -F /tarnwell/windows/main.cpp "$out/Tarnwell.exe.debug" || fail "the symbols do not name the sources"
 
 # The package's program, stripped, names no folder either.
 dpkg-deb -x "$out/$package" "$1/package"

@@ -5,7 +5,7 @@ source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/../overlay/pixels.sh"
 
 tray=__winex11_standalone_tray  # Wine's own window holding the icons when there is no taskbar
-icon=$(dirname "$0")/../../../overlay/res/tarnwell.ico
+icon=$(dirname "$0")/../../../windows/res/tarnwell.ico
 
 start snow "$TARNWELL_EXE"
 wintest wait-window 20000 "$overlayClass" || fail "the overlay window did not appear"

@@ -6,7 +6,7 @@ source "$(dirname "$0")/../imports.sh"
 
 headers=$(x86_64-w64-mingw32-objdump -p "$TARNWELL_EXE")
 grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers" || fail "not a Windows GUI program"
-expect_imports "$TARNWELL_EXE" "$(dirname "$0")/../../../overlay/imports.txt"
+expect_imports "$TARNWELL_EXE" "$(dirname "$0")/../../../windows/imports.txt"
 
 resources=$(wintest resources "$(winepath -w "$TARNWELL_EXE")") || fail "cannot read the resources"
 expected="icon=16 32-bit png

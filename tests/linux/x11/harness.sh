@@ -7,7 +7,7 @@
 # Set before sourcing: HARNESS_COMPOSITOR=0 for no picom, HARNESS_SCREEN=WIDTHxHEIGHT
 # (default 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 120),
 # HARNESS_TCP=1 for clients that reach Xvfb over TCP on localhost, HARNESS_SERVER=xorg-dummy
-# for three monitors instead of Xvfb's one (tests/wine/xorg-dummy.sh).
+# for three monitors instead of Xvfb's one (tests/windows/xorg-dummy.sh).
 set -euo pipefail
 
 harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-x11.XXXXXX")
@@ -71,7 +71,7 @@ unset WAYLAND_DISPLAY XAUTHORITY
 if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
     # Three monitors, shared with the Wine tests; in root coordinates 1280x1024 at (0, 200),
     # the primary 1920x1080 at (1280, 0), and 1024x768 at (3200, 500), the lowest.
-    source "$(dirname "${BASH_SOURCE[0]}")/../wine/xorg-dummy.sh"
+    source "$(dirname "${BASH_SOURCE[0]}")/../../windows/xorg-dummy.sh"
     xorg_dummy_start "$harness_dir" || fail "Xorg with three dummy monitors did not start: $(tail -n 5 "$harness_dir/xorg.out")"
     server_pid=$xorg_dummy_pid
     harness_pids+=("$server_pid")

@@ -268,7 +268,7 @@ class Site:
     ("mode", "requests", "connections")."""
 
     UPDATE_FILE = "/downloads/tarnwell-linux-build.txt"
-    SERVERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wine")
+    SERVERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "windows")
 
     def __init__(self, folder, port, ca):
         self.folder, self.port, self.ca = folder, port, ca

@@ -4,7 +4,7 @@
 #
 # From ctest: WINE_TEMPLATE, WINTEST_EXE, TARNWELL_EXE, TEST_OUTPUT (a directory kept for
 # screenshots and logs), OVERLAY_CLASS (the overlay's window class, from
-# overlay/window_class.h); SETUP_EXE when the setup program is built.
+# windows/window_class.h); SETUP_EXE when the setup program is built.
 # Set before sourcing: HARNESS_COMPOSITOR=1 for picom, HARNESS_SCREEN=WIDTHxHEIGHT
 # (default 1600x900), HARNESS_SERVER=xorg-dummy for three monitors instead of Xvfb's one
 # (xorg-dummy.sh), HARNESS_LIMIT=seconds after which the test is stopped (default 150).

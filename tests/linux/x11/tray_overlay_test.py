@@ -4,7 +4,7 @@ commands' rules say; start at login names the program; a manual update check thr
 server that drips its answer ends as a failure while frames keep coming and the menu keeps
 answering; a restarted watcher gets the item again; Quit ends the program with 0, and so
 do Quit, SIGTERM and --quit while a check drips, paused or not.
-Usage (on a private bus, in harness.sh's display, inside with_test_ca.sh): x11_test.py TARNWELL PORT CA_DIR
+Usage (on a private bus, in harness.sh's display, inside with_test_ca.sh): tray_overlay_test.py TARNWELL PORT CA_DIR
 """
 import os
 import re

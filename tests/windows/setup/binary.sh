@@ -9,7 +9,7 @@ source "$(dirname "$0")/../imports.sh"
 
 headers=$(x86_64-w64-mingw32-objdump -p "$SETUP_EXE")
 grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers" || fail "not a Windows GUI program"
-expect_imports "$SETUP_EXE" "$setup_tests/../../../setup/imports.txt"
+expect_imports "$SETUP_EXE" "$setup_tests/../../../windows/setup/imports.txt"
 # Only System32 for the DLLs that the loader brings in for the imports: the load
 # configuration's dependent-load flags (GNU ld does not fill in its header entry by itself).
 flags=$(python3 "$setup_tests/../../../cmake/load_config.py" flags "$SETUP_EXE")
