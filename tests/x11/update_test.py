@@ -10,7 +10,8 @@ import subprocess
 import sys
 import time
 
-from desktop import Failure, Menu, NotificationServer, Program, Site, log, main, recording_opener, scratch, wait
+from desktop import (ANSWER_LIMIT, Failure, Menu, NotificationServer, Program, Site, log, main, recording_opener,
+                     scratch, wait)
 
 NEWER = "A Tarnwell update is available. Open the download page?"
 UP_TO_DATE = "Tarnwell is up to date."
@@ -122,7 +123,7 @@ def run():
                 time.sleep(4)
                 started = time.monotonic()
                 menu.layout()
-                if time.monotonic() - started > 1:
+                if time.monotonic() - started > ANSWER_LIMIT:
                     raise Failure("the loop took %.1f s to answer during the drip" % (time.monotonic() - started))
         expect(COULD_NOT, "the %s answer" % mode, 45)
         log("'%s' for the %s answer after %.1f s" % (COULD_NOT, mode, time.monotonic() - asked))
