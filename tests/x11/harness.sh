@@ -174,9 +174,10 @@ bright() {
     convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 70% -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# xterm_window X Y: a real xterm at that place; its id goes into window_id.
+# xterm_window X Y [COLUMNS]: a real xterm at that place, 70 columns wide unless told; its id
+# goes into window_id.
 xterm_window() {
-    keep "$harness_dir/xterm.log" xterm -geometry "70x16+$1+$2" -title snowterm
+    keep "$harness_dir/xterm.log" xterm -geometry "${3:-70}x16+$1+$2" -title snowterm
     poll 10 bash -c 'xdotool search --name "^snowterm$"' || fail "xterm did not appear"
     window_id=$(xdotool search --name '^snowterm$' | head -n 1)
     poll 10 listed "$window_id" || fail "xterm was not managed"

@@ -7,7 +7,8 @@ window dock 0 860 1600 40 type=DOCK colour=203040
 dock=$window_id
 window target 300 320 560 250 undecorated colour=405060
 target=$window_id
-xterm_window 900 250
+# Wide, for many columns of snow to fall when it moves.
+xterm_window 900 250 110
 term=$window_id
 sleep 1
 screenshot "$harness_dir/before.png"
@@ -39,17 +40,20 @@ log "changed pixels on the xterm's top edge: $on_term, on the dock's: $on_dock"
 xdotool mousemove "$x" "$target_top" click 1
 poll 5 eval '[ "$(clicks target)" -ge 1 ]' || fail "the click at $x,$target_top on the snow did not reach the window"
 
-# The moved window's snow falls from where its edge was; none is left there. The plough
-# clears the edge now and then, so the move waits for a shot with snow enough to fall, and
-# comes right after it.
+# The moved window's snow falls from where its edge was; none is left there.
 # edge_snow SHOT: light pixels in the ten rows above the xterm's frame.
 edge_snow() { bright "$1" "$left" $((top - 10)) "$frame_width" 10; }
+# Each column of the edge's snow falls as one flake, so its count follows the row right above
+# the frame, which the snow's columns cover and the plough's load hardly does. The plough
+# clears the edge now and then: the move waits for a shot with half the row covered, and
+# comes right after it.
 enough_snow() {
     screenshot "$harness_dir/snowed.png"
-    snowed=$(edge_snow "$harness_dir/snowed.png")
-    [ "$snowed" -ge 250 ]
+    covered=$(bright "$harness_dir/snowed.png" "$left" $((top - 1)) "$frame_width" 1)
+    [ "$covered" -ge $((frame_width / 2)) ]
 }
-poll 30 enough_snow || fail "too little snow on the xterm to move: $snowed light pixels on its edge"
+poll 40 enough_snow || fail "too little snow on the xterm to move: $covered of $frame_width pixels above it light"
+snowed=$(edge_snow "$harness_dir/snowed.png")
 xdotool windowmove "$term" 100 620
 # The next scan (within 0.35 s) drops the old ledge, and its flakes fall through the strip
 # under the old edge at 55 to 105 px/s, for 1.4 s at least. Shots for about 4 s: a loaded
@@ -63,19 +67,24 @@ sleep 3
 screenshot "$harness_dir/later.png"
 cp "$harness_dir/snowed.png" "$harness_dir"/moved-*.png "$harness_dir/later.png" "$TEST_OUTPUT/"
 left_over=$(edge_snow "$harness_dir/later.png")
-# The same columns above the old edge (clear of the plough) have the same wind and no ledge.
-# Without the spill the strip below has fewer flakes, as the ledge kept the usual ones off
-# it (summed over the shots, at most a fifth of the snow's pixels more below than above);
-# with it, some three times the snow's pixels more.
-spilled=0 extras=()
+# Light pixels below the old edge less those in the same columns above it (clear of the
+# plough), which have the same wind and no ledge; summed over three shots in a row, about
+# 0.9 s, the time the spill surely spends below: some 3.5 to 6 times the light pixels above
+# the old frame. Without the spill the strip below has fewer flakes at first, as the ledge
+# kept the usual ones off it, and later about as many: at most 0.7 times.
+extras=()
 for shot in $(seq $shots); do
-    extra=$(($(bright "$harness_dir/moved-$shot.png" "$left" $((top + 2)) "$frame_width" 150) \
-        - $(bright "$harness_dir/moved-$shot.png" "$left" $((top - 170)) "$frame_width" 150)))
-    extras+=("$extra")
-    spilled=$((spilled + extra))
+    extras+=($(($(bright "$harness_dir/moved-$shot.png" "$left" $((top + 2)) "$frame_width" 150) \
+        - $(bright "$harness_dir/moved-$shot.png" "$left" $((top - 170)) "$frame_width" 150))))
 done
-log "old edge: $snowed light pixels before, $left_over after; under it $spilled more light pixels than above it (${extras[*]})"
-[ "$spilled" -ge "$snowed" ] || fail "the moved window's snow did not fall: $spilled extra pixels for $snowed of snow"
+spilled=-100000
+for ((shot = 0; shot + 3 <= shots; shot++)); do
+    three=$((extras[shot] + extras[shot + 1] + extras[shot + 2]))
+    [ "$three" -le "$spilled" ] || spilled=$three
+done
+log "old edge: $covered pixels above it light, $snowed in its snow before, $left_over after;" \
+    "under it at best $spilled more light pixels than above it in three shots (${extras[*]})"
+[ "$spilled" -ge $((2 * covered)) ] || fail "the moved window's snow did not fall: $spilled extra pixels for $covered of snow"
 [ "$left_over" -le $((snowed / 3)) ] || fail "snow stayed where the window was: $left_over of $snowed pixels"
 
 # On another desktop the window carries no snow.
