@@ -69,7 +69,7 @@ cp "$harness_dir/snowed.png" "$harness_dir"/moved-*.png "$harness_dir/later.png"
 left_over=$(edge_snow "$harness_dir/later.png")
 # Light pixels below the old edge less those in the same columns above it (clear of the
 # plough), which have the same wind and no ledge; summed over three shots in a row, about
-# 0.9 s, the time the spill surely spends below: some 3.5 to 6 times the light pixels above
+# 0.9 s, the time the spill surely spends below: some 3 to 6 times the light pixels above
 # the old frame. Without the spill the strip below has fewer flakes at first, as the ledge
 # kept the usual ones off it, and later about as many: at most 0.7 times.
 extras=()
