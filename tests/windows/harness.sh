@@ -52,11 +52,12 @@ trap harness_cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; 1 on timeout.
+# The clock is in microseconds: $SECONDS counts whole seconds and cuts up to one off the time.
 poll() {
-    local end=$((SECONDS + $1))
+    local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
     shift
     until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$end" ] || return 1
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || return 1
         sleep 0.1
     done
 }

@@ -38,6 +38,11 @@ def pump():
         context.iteration(False)
 
 
+# The longest a bus call may take while an update check runs: enough for a loaded machine,
+# and far less than the 30 s of a dripping body that a loop stuck on the check would wait.
+ANSWER_LIMIT = 5
+
+
 def wait(condition, seconds, what):
     """Runs the main loop until condition() gives something true, and returns it."""
     end = time.monotonic() + seconds

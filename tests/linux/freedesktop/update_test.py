@@ -13,8 +13,8 @@ import time
 import dbus
 import dbus.service
 
-from desktop import (MENU, NOTIFICATIONS, Failure, Menu, NotificationServer, Program, Site, item_name, log, main,
-                     private_bus, recording_opener, scratch, wait)
+from desktop import (ANSWER_LIMIT, MENU, NOTIFICATIONS, Failure, Menu, NotificationServer, Program, Site, item_name,
+                     log, main, private_bus, recording_opener, scratch, wait)
 
 NEWER = "A Tarnwell update is available. Open the download page?"
 UP_TO_DATE = "Tarnwell is up to date."
@@ -149,7 +149,7 @@ def run():
                 time.sleep(4)
                 started = time.monotonic()
                 menu.layout()
-                if time.monotonic() - started > 1:
+                if time.monotonic() - started > ANSWER_LIMIT:
                     raise Failure("the loop took %.1f s to answer during the drip" % (time.monotonic() - started))
         expect(COULD_NOT, "the %s answer" % mode, 45)
         log("'%s' for the %s answer after %.1f s" % (COULD_NOT, mode, time.monotonic() - asked))

@@ -41,11 +41,12 @@ trap harness_cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; 1 on timeout.
+# The clock is in microseconds: $SECONDS counts whole seconds and cuts up to one off the time.
 poll() {
-    local end=$((SECONDS + $1))
+    local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
     shift
     until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$end" ] || return 1
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || return 1
         sleep 0.1
     done
 }
@@ -173,9 +174,10 @@ bright() {
     convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 70% -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# xterm_window X Y: a real xterm at that place; its id goes into window_id.
+# xterm_window X Y [COLUMNS]: a real xterm at that place, 70 columns wide unless told; its id
+# goes into window_id.
 xterm_window() {
-    keep "$harness_dir/xterm.log" xterm -geometry "70x16+$1+$2" -title snowterm
+    keep "$harness_dir/xterm.log" xterm -geometry "${3:-70}x16+$1+$2" -title snowterm
     poll 10 bash -c 'xdotool search --name "^snowterm$"' || fail "xterm did not appear"
     window_id=$(xdotool search --name '^snowterm$' | head -n 1)
     poll 10 listed "$window_id" || fail "xterm was not managed"

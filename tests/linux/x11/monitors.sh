@@ -16,14 +16,17 @@ start_tarnwell
 poll 10 overlay_mapped || fail "the overlay did not map"
 size=$(xwininfo -id "$(overlay_id)" | awk '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print w "x" h}')
 [ "$size" = 4224x1268 ] || fail "the overlay is $size, not 4224x1268"
-sleep 14
-screenshot "$harness_dir/snow.png"
+# The bank grows up from its line: rows 529 and above, none below. Snow piles up frame by
+# frame and the plough clears the line now and then: shots until one shows the bank.
+bank_lies() {
+    screenshot "$harness_dir/snow.png"
+    line=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 521 1024 9)
+    under=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 531 1024 9)
+    top=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 500 1024 9)
+    [ "$line" -ge 300 ] && [ "$line" -ge $((4 * under)) ] && [ "$line" -ge $((4 * top)) ]
+}
+poll 40 bank_lies || true
 cp "$harness_dir/before.png" "$harness_dir/snow.png" "$TEST_OUTPUT/"
-
-# The bank grows up from its line: rows 529 and above, none below.
-line=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 521 1024 9)
-under=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 531 1024 9)
-top=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 500 1024 9)
 log "changed pixels: rows 521-529 $line, rows 531-539 $under, rows 500-508 $top"
 [ "$line" -ge 300 ] || fail "no snow on the line 29 pixels below the monitor's top"
 [ "$line" -ge $((4 * under)) ] && [ "$line" -ge $((4 * top)) ] || fail "the snow is not on its line"

@@ -12,8 +12,8 @@ import subprocess
 import sys
 import time
 
-from desktop import (Failure, Menu, NotificationServer, Program, Site, Watcher, bus_names, expect_rows, item_name,
-                     log, main, scratch, wait)
+from desktop import (ANSWER_LIMIT, Failure, Menu, NotificationServer, Program, Site, Watcher, bus_names, expect_rows,
+                     item_name, log, main, scratch, wait)
 
 
 def overlay_id():
@@ -31,15 +31,25 @@ def mapped():
 
 
 def frames_run(folder, what):
-    """The overlay presents new frames: two shots a second apart differ where the snow falls."""
+    """The overlay presents new frames: two shots a second apart differ where the snow falls.
+    A loaded machine can stall a frame or a shot, so a few pairs, for 5 s; a loop stuck on
+    the update check stays still for far longer."""
     shots = [os.path.join(folder, name) for name in ("a.png", "b.png")]
-    subprocess.run(["import", "-window", "root", shots[0]], check=True)
-    time.sleep(1)
-    subprocess.run(["import", "-window", "root", shots[1]], check=True)
-    compared = subprocess.run(["compare", "-metric", "AE", shots[0], shots[1], "null:"], capture_output=True,
-                              text=True)
-    changed = int(float(compared.stderr.split()[0]))
-    if changed < 50:
+    changed = 0
+
+    def moved():
+        nonlocal changed
+        subprocess.run(["import", "-window", "root", shots[0]], check=True)
+        time.sleep(1)
+        subprocess.run(["import", "-window", "root", shots[1]], check=True)
+        compared = subprocess.run(["compare", "-metric", "AE", shots[0], shots[1], "null:"],
+                                  capture_output=True, text=True)
+        changed = int(float(compared.stderr.split()[0]))
+        return changed >= 50
+
+    try:
+        wait(moved, 5, "new frames")
+    except Failure:
         raise Failure("the overlay stopped drawing (%s): %d pixels changed in a second" % (what, changed))
 
 
@@ -104,7 +114,7 @@ def run():
         frames_run(folder, "during the drip")
         started = time.monotonic()
         menu.layout()
-        if time.monotonic() - started > 1:
+        if time.monotonic() - started > ANSWER_LIMIT:
             raise Failure("the menu took %.1f s to answer during the drip" % (time.monotonic() - started))
         time.sleep(3)
     notifications.expect("Could not check for updates.", "the drip's end", 40)

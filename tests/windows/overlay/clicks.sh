@@ -21,16 +21,19 @@ sleep 0.5
 
 start snow "$TARNWELL_EXE"
 wintest wait-window 20000 "$overlayClass" || fail "the overlay window did not appear"
-sleep 10
 shot="$TEST_OUTPUT/snow-on-two.png"
-screenshot "$shot"
 
 # A point inside the snow on the front window's edge: settled snow (0xEAC8DBEA) over the
 # back window's white (#DDF0FF), two rows above the snow line at y 300, in a column at
-# least 4 deep.
-column=$(convert "$shot" -crop 700x4+400+296 +repage txt:- |
-    awk -F'[,: ]+' '/#DDF0FF/ && ++rows[$1] == 4 && !found { print $1; found = 1 }')
-[ -n "$column" ] || fail "no column of snow 4 pixels deep on the front window's edge"
+# least 4 deep. Snow piles up frame by frame, the plough clears the edge now and then, and
+# some shots show a frame's flakes black: shots until one shows such a column.
+deep_column() {
+    screenshot "$shot"
+    column=$(convert "$shot" -crop 700x4+400+296 +repage txt:- |
+        awk -F'[,: ]+' '/#DDF0FF/ && ++rows[$1] == 4 && !found { print $1; found = 1 }')
+    [ -n "$column" ]
+}
+poll 30 deep_column || fail "no column of snow 4 pixels deep on the front window's edge"
 x=$((400 + column))
 log "clicking snow at $x 298 (colour $(colour "$shot" "$x" 298))"
 xdotool mousemove "$x" 298

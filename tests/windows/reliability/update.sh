@@ -47,14 +47,18 @@ answer_within() {
     wintest dialog-press 2000 Tarnwell ok || fail "could not press OK"
     poll 10 eval '! wintest dialog-text 0 Tarnwell' || fail "the message box stayed"
 }
-# The overlay presents new frames: two shots a second apart differ where the snow falls.
-frames_run() {
+# The overlay presents new frames: two shots a second apart differ where the snow falls. A
+# loaded machine can stall a frame or a shot, so a few pairs, for 5 s; a loop stuck on the
+# update check stays still for far longer.
+frames_moved() {
     screenshot "$harness_dir/a.png"
     sleep 1
     screenshot "$harness_dir/b.png"
-    local moved
     moved=$(compare -metric AE "$harness_dir/a.png" "$harness_dir/b.png" null: 2>&1 || true)
-    [ "${moved%% *}" -ge 50 ] 2>/dev/null || fail "the overlay stopped drawing ($1): $moved pixels changed in a second"
+    [ "${moved%% *}" -ge 50 ] 2>/dev/null
+}
+frames_run() {
+    poll 5 frames_moved || fail "the overlay stopped drawing ($1): $moved pixels changed in a second"
 }
 
 serve localhost

@@ -15,19 +15,23 @@ wintest post "$overlayClass" 0x8001 0 0x0205 >/dev/null || fail "the tray messag
 wintest menu-choose 5000 1 || fail "the menu did not open to choose Pause Snow"
 hidden() { wintest info "$overlayClass" | grep -qx 'visible=0'; }
 poll 5 hidden || fail "Pause Snow did not hide the snow"
-sleep 0.5
 shot="$TEST_OUTPUT/tray.png"
-screenshot "$shot"
 
 # The icon sits in the middle of its cell, at the system's small-icon size (16 under Wine).
-read -r _ _ _ left top right bottom <<<"$(icon_window)"
-x=$((left + (right - left - 16) / 2)) y=$((top + (bottom - top - 16) / 2))
 small=$(identify -format '%p %w\n' "$icon" | awk '$2 == 16 { print $1; exit }')
 [ -n "$small" ] || fail "the icon resource has no 16-pixel image"
 expected="$harness_dir/expected.png"
-convert -size 16x16 "xc:$(colour "$shot" "$left" "$top")" "$icon[$small]" -composite "$expected"
-convert "$shot" -crop "16x16+$x+$y" +repage "$TEST_OUTPUT/tray-icon.png"
-differing=$(compare -metric AE -fuzz 2% "$TEST_OUTPUT/tray-icon.png" "$expected" null: 2>&1 | cut -d' ' -f1 || true)
+# The tray may not have drawn the icon anew yet: shots until it shows the image, for 5 s.
+icon_drawn() {
+    screenshot "$shot"
+    read -r _ _ _ left top right bottom <<<"$(icon_window)"
+    x=$((left + (right - left - 16) / 2)) y=$((top + (bottom - top - 16) / 2))
+    convert -size 16x16 "xc:$(colour "$shot" "$left" "$top")" "$icon[$small]" -composite "$expected"
+    convert "$shot" -crop "16x16+$x+$y" +repage "$TEST_OUTPUT/tray-icon.png"
+    differing=$(compare -metric AE -fuzz 2% "$TEST_OUTPUT/tray-icon.png" "$expected" null: 2>&1 | cut -d' ' -f1 || true)
+    [ "$differing" -le 4 ]
+}
+poll 5 icon_drawn || true
 log "the tray icon at $x,$y differs from the 16-pixel image in $differing of 256 pixels"
 [ "$differing" -le 4 ] || fail "the tray icon is not the 16-pixel image: $differing pixels differ (see $TEST_OUTPUT/tray-icon.png)"
 log "passed"
