@@ -20,10 +20,10 @@ UpdateAnswer finishUpdateCheck(std::int32_t value, std::uint32_t (*lastShown)())
 
 // What a platform does with the answer.
 struct UpdateActions {
-    std::uint32_t (*lastShown)();         // reads the stored "LastUpdateShown", 0 when missing
+    std::uint32_t (*lastShown)();           // reads the stored "LastUpdateShown", 0 when missing
     void (*remember)(std::uint32_t build);  // stores it
-    void (*offer)();                      // asks whether to open the download page
-    void (*tell)(const char* text);       // up to date, or the check failed
+    void (*offer)();                        // asks whether to open the download page
+    void (*tell)(const char* text);         // up to date, or the check failed
 };
 
 // Finishes the running check and answers it. A newer build is remembered before the user is
