@@ -7,17 +7,9 @@
 #include "canvas.h"
 #include "hosting.h"
 #include "paint.h"
+#include "palette.h"
 
 namespace {
-
-constexpr std::uint32_t settledSnow = 0xEAC8DBEA;
-constexpr std::uint32_t snowmanBody = 0xFFE1F3FF;
-constexpr std::uint32_t snowmanHead = 0xFFFFFFFF;
-constexpr std::uint32_t scarf = 0xFFED689B;
-constexpr std::uint32_t eyes = 0xFF283148;
-constexpr std::uint32_t nose = 0xFFFF984B;
-constexpr std::uint32_t sparkle = 0xFFFFD257;
-constexpr std::uint32_t flakeColour = 0xCCB4C4CC;
 
 float clamp01(float v)
 {
@@ -92,13 +84,13 @@ void drawSnowman(const Ledge& ledge)
     if (age >= 1.2f && age < 2.1f) {
         // The head rolls up from the lower left onto the body.
         auto t = static_cast<std::int32_t>(((2.1f - age) / 0.9f) * 12.0f);
-        fillEllipse(m - t, s - 21 + t, 7, 7, snowmanHead);
+        fillEllipse(m - t, s - 21 + t, 7, 7, white);
     } else if (age >= 2.1f) {
-        fillEllipse(m, s - 21, 7, 7, snowmanHead);
-        fillRect(m - 6, s - 16, 13, 3, scarf);
-        fillRect(m + 4, s - 14, 3, 6, scarf);
-        fillRect(m - 3, s - 23, 2, 2, eyes);
-        fillRect(m + 2, s - 23, 2, 2, eyes);
+        fillEllipse(m, s - 21, 7, 7, white);
+        fillRect(m - 6, s - 16, 13, 3, pink);
+        fillRect(m + 4, s - 14, 3, 6, pink);
+        fillRect(m - 3, s - 23, 2, 2, navy);
+        fillRect(m + 2, s - 23, 2, 2, navy);
         fillRect(m, s - 20, 5, 2, nose);
     }
 }

@@ -4,15 +4,9 @@
 
 #include "canvas.h"
 #include "paint.h"
+#include "palette.h"
 
 namespace {
-
-constexpr std::uint32_t gold = 0xFFFFC766;
-constexpr std::uint32_t purple = 0xFF914FB9;
-constexpr std::uint32_t red = 0xFFDE364E;
-constexpr std::uint32_t skin = 0xFFFFD1A9;
-constexpr std::uint32_t white = 0xFFFFFFFF;
-constexpr std::uint32_t brown = 0xFFA35E36;
 
 // Each reindeer lags the one behind it by one radian, so the three do not trot in step.
 void drawReindeer(std::int32_t i, std::int32_t sx, std::int32_t base)

@@ -6,22 +6,9 @@
 
 #include "canvas.h"
 #include "paint.h"
+#include "palette.h"
 
 namespace {
-
-constexpr std::uint32_t ploughBody = 0xFF24A99E;
-constexpr std::uint32_t ploughCab = 0xFF2BB9BA;
-constexpr std::uint32_t cabWindow = 0xFFA6E6F1;
-constexpr std::uint32_t ploughBlade = 0xFFFF7858;
-constexpr std::uint32_t wheels = 0xFF283148;
-constexpr std::uint32_t beacon = 0xFFFFCF52;
-constexpr std::uint32_t legs = 0xFF27304F;
-constexpr std::uint32_t coat = 0xFFED689B;
-constexpr std::uint32_t face = 0xFFFFD1A9;
-constexpr std::uint32_t hat = 0xFF734CB7;
-constexpr std::uint32_t shovelColour = 0xFFFDBA58;
-constexpr std::uint32_t crashShovel = 0xFF75E5EE;
-constexpr std::uint32_t heap = 0xF5D5E5F5;  // already premultiplied
 
 // Only the blade follows the direction; the cab sits one column left of x either way.
 void drawPlough(std::int32_t x, std::int32_t y, std::int32_t d, std::uint64_t now)
@@ -31,7 +18,7 @@ void drawPlough(std::int32_t x, std::int32_t y, std::int32_t d, std::uint64_t no
     fillRect(x - 5, y - 16, 9, 5, cabWindow);
     fillRect(d < 0 ? x - 16 : x + 12, y - 9, 4, 8, ploughBlade);
     for (std::int32_t wheel : {x - 7, x, x + 7})
-        fillEllipse(wheel, y - 4, 3, 3, wheels);
+        fillEllipse(wheel, y - 4, 3, 3, navy);
     if ((now / 240) % 2 == 0)  // 240 ms lit, 240 ms dark
         fillRect(x - 2, y - 21, 5, 3, beacon);
 }
@@ -45,8 +32,8 @@ void drawFigure(const Actor& actor, std::int32_t x, std::int32_t y, std::int32_t
                          : static_cast<std::int32_t>(3.0 * std::sin(static_cast<double>(now) / 55.0));
     fillRect(x - 3 + s, y - 7, 2, 7, legs);
     fillRect(x + 2 - s, y - 7, 2, 7, legs);
-    fillRect(x - 4, y - 17, 9, 11, coat);
-    fillEllipse(x, y - 21, 4, 4, face);
+    fillRect(x - 4, y - 17, 9, 11, pink);
+    fillEllipse(x, y - 21, 4, 4, skin);
     fillRect(x - 4, y - 26, 9, 4, hat);
 
     std::int32_t v = 0;

@@ -21,3 +21,20 @@ UpdateAnswer finishUpdateCheck(std::int32_t value, std::uint32_t (*lastShown)())
     manualUpdate = false;
     return updateAnswer(value, wasManual, value > buildNumber ? lastShown() : 0);
 }
+
+void answerUpdateCheck(std::int32_t value, const UpdateActions& actions)
+{
+    UpdateAnswer answer = finishUpdateCheck(value, actions.lastShown);
+    switch (answer) {
+    case UpdateAnswer::silent:
+        break;
+    case UpdateAnswer::prompt:
+        actions.remember(static_cast<std::uint32_t>(value));
+        actions.offer();
+        break;
+    case UpdateAnswer::upToDate:
+    case UpdateAnswer::failed:
+        actions.tell(updateAnswerText(answer));
+        break;
+    }
+}

@@ -17,3 +17,15 @@ bool startUpdateCheck(bool manual);
 // Returns what the user is told; `lastShown` reads the stored "LastUpdateShown" (0 when
 // missing) and is called only for a build newer than this one. A prompt is for `value`.
 UpdateAnswer finishUpdateCheck(std::int32_t value, std::uint32_t (*lastShown)());
+
+// What a platform does with the answer.
+struct UpdateActions {
+    std::uint32_t (*lastShown)();           // reads the stored "LastUpdateShown", 0 when missing
+    void (*remember)(std::uint32_t build);  // stores it
+    void (*offer)();                        // asks whether to open the download page
+    void (*tell)(const char* text);         // up to date, or the check failed
+};
+
+// Finishes the running check and answers it. A newer build is remembered before the user is
+// asked, so it counts as announced whatever the answer (or if none comes).
+void answerUpdateCheck(std::int32_t value, const UpdateActions& actions);

@@ -78,6 +78,24 @@ std::uint32_t lastUpdateShown()
     return value;
 }
 
+void storeLastUpdateShown(std::uint32_t build)
+{
+    DWORD shown = build;
+    RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey, lastShownValue, REG_DWORD, &shown, sizeof(shown));
+}
+
+void offerDownload()
+{
+    if (MessageBoxW(nullptr, wide(updateAnswerText(UpdateAnswer::prompt)).c_str(), L"Tarnwell",
+                    MB_YESNO | MB_ICONINFORMATION | MB_SETFOREGROUND) == IDYES)
+        ShellExecuteW(nullptr, L"open", downloadPage, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void tell(const char* text)
+{
+    MessageBoxW(nullptr, wide(text).c_str(), L"Tarnwell", MB_OK);
+}
+
 }  // namespace
 
 void checkUpdate(bool manual)
@@ -94,23 +112,5 @@ void checkUpdate(bool manual)
 
 void updateArrived(LPARAM result)
 {
-    auto value = static_cast<std::int32_t>(result);
-    UpdateAnswer answer = finishUpdateCheck(value, lastUpdateShown);
-    switch (answer) {
-    case UpdateAnswer::silent:
-        break;
-    case UpdateAnswer::prompt: {
-        // Remembered before asking, so the build counts as announced whatever the answer.
-        DWORD shown = static_cast<DWORD>(value);
-        RegSetKeyValueW(HKEY_CURRENT_USER, settingsKey, lastShownValue, REG_DWORD, &shown, sizeof(shown));
-        if (MessageBoxW(nullptr, wide(updateAnswerText(answer)).c_str(), L"Tarnwell",
-                        MB_YESNO | MB_ICONINFORMATION | MB_SETFOREGROUND) == IDYES)
-            ShellExecuteW(nullptr, L"open", downloadPage, nullptr, nullptr, SW_SHOWNORMAL);
-        break;
-    }
-    case UpdateAnswer::upToDate:
-    case UpdateAnswer::failed:
-        MessageBoxW(nullptr, wide(updateAnswerText(answer)).c_str(), L"Tarnwell", MB_OK);
-        break;
-    }
+    answerUpdateCheck(static_cast<std::int32_t>(result), {lastUpdateShown, storeLastUpdateShown, offerDownload, tell});
 }

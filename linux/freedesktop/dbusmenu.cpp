@@ -8,6 +8,7 @@
 
 #include "bus.h"
 #include "escapes.h"
+#include "menu_diff.h"
 #include "tray_menu.h"
 
 namespace {
@@ -198,39 +199,25 @@ int appendIds(sd_bus_message* m, const std::vector<std::int32_t>& ids)
     return sd_bus_message_append_array(m, 'i', ids.data(), ids.size() * sizeof(std::int32_t));
 }
 
-bool sameLayout(const std::vector<TrayRow>& a, const std::vector<TrayRow>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].label.empty() != b[i].label.empty() || std::string(a[i].toggle) != b[i].toggle)
-            return false;
-    return true;
-}
-
 // Reads the rows again and signals what changed; true when anything did.
 bool update()
 {
     std::vector<TrayRow> now = trayRows();
-    if (!sameLayout(now, shown)) {
-        shown = std::move(now);
+    MenuDiff diff = menuDiff(shown, now);
+    shown = std::move(now);
+    if (diff.layout) {
         ++revision;
         if (bus != nullptr)
             sd_bus_emit_signal(bus, menuPath, menuInterface, "LayoutUpdated", "ui", revision, 0);
         return true;
     }
-    std::vector<std::int32_t> changed;
-    for (std::size_t i = 0; i < now.size(); ++i)
-        if (now[i].label != shown[i].label || now[i].checked != shown[i].checked)
-            changed.push_back(static_cast<std::int32_t>(i + 1));
-    shown = std::move(now);
-    if (changed.empty() || bus == nullptr)
-        return !changed.empty();
+    if (diff.changed.empty() || bus == nullptr)
+        return !diff.changed.empty();
 
     sd_bus_message* signal = nullptr;
     int r = sd_bus_message_new_signal(bus, &signal, menuPath, menuInterface, "ItemsPropertiesUpdated");
     if (r >= 0)
-        r = appendItems(signal, changed, 1u << label | 1u << toggleState);
+        r = appendItems(signal, diff.changed, 1u << label | 1u << toggleState);
     if (r >= 0)
         r = sd_bus_message_append(signal, "a(ias)", 0);
     if (r >= 0)

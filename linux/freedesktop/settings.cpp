@@ -1,6 +1,9 @@
 #include "settings.h"
 
+#include <string_view>
+
 #include "config_files.h"
+#include "decimal.h"
 
 namespace {
 
@@ -25,18 +28,9 @@ std::uint32_t lastUpdateShownIn(const std::string& settings)
             std::size_t at = start + std::char_traits<char>::length(key);
             if (end > at && settings[end - 1] == '\r')
                 --end;
-            if (at == end)
-                return 0;
-            std::uint64_t value = 0;
-            for (; at < end; ++at) {
-                char c = settings[at];
-                if (c < '0' || c > '9')
-                    return 0;
-                value = value * 10 + static_cast<std::uint64_t>(c - '0');
-                if (value > 0xFFFFFFFFu)
-                    return 0;
-            }
-            return static_cast<std::uint32_t>(value);
+            std::string_view digits = std::string_view(settings).substr(at, end - at);
+            std::optional<std::uint64_t> value = parseDecimal(digits, 0xFFFFFFFFu);
+            return value ? static_cast<std::uint32_t>(*value) : 0;
         }
         start = end + 1;
     }

@@ -64,20 +64,8 @@ void report(int fd, std::int32_t result)
 
 void decide(std::int32_t value)
 {
-    UpdateAnswer answer = finishUpdateCheck(value, lastUpdateShown);
-    switch (answer) {
-    case UpdateAnswer::silent:
-        break;
-    case UpdateAnswer::prompt:
-        // Remembered before asking, so the build counts as announced whatever the answer.
-        storeLastUpdateShown(static_cast<std::uint32_t>(value));
-        notifyUpdate(downloadPageAddress);
-        break;
-    case UpdateAnswer::upToDate:
-    case UpdateAnswer::failed:
-        notifyUser(updateAnswerText(answer));
-        break;
-    }
+    answerUpdateCheck(value, {lastUpdateShown, [](std::uint32_t build) { storeLastUpdateShown(build); },
+                              [] { notifyUpdate(downloadPageAddress); }, [](const char* text) { notifyUser(text); }});
 }
 
 }  // namespace

@@ -4,21 +4,9 @@
 
 #include "canvas_fixture.h"
 #include "paint.h"
+#include "palette.h"
 
 namespace {
-
-constexpr std::uint32_t settledSnow = 0xEAC8DBEA;
-constexpr std::uint32_t snowmanBody = 0xFFE1F3FF;
-constexpr std::uint32_t white = 0xFFFFFFFF;
-constexpr std::uint32_t scarf = 0xFFED689B;  // also the figure's coat
-constexpr std::uint32_t eyes = 0xFF283148;   // also the plough's wheels
-constexpr std::uint32_t nose = 0xFFFF984B;
-constexpr std::uint32_t sparkle = 0xFFFFD257;
-constexpr std::uint32_t flakeColour = 0xCCB4C4CC;
-constexpr std::uint32_t ploughCab = 0xFF2BB9BA;
-constexpr std::uint32_t legs = 0xFF27304F;
-constexpr std::uint32_t crashShovel = 0xFF75E5EE;
-constexpr std::uint32_t shovel = 0xFFFDBA58;
 
 class Paint : public CanvasTest {
 protected:
@@ -76,7 +64,7 @@ TEST_F(Paint, OwnActorNeedsALedgeOf68Pixels)
     ledges[0].right = 88;
     ledges[0].actor.x = 40;
     paint(0);
-    EXPECT_EQ(count(ploughCab) + count(0xFFA6E6F1), 13 * 10);
+    EXPECT_EQ(count(ploughCab) + count(cabWindow), 13 * 10);
 }
 
 // The shoveller's shovel swings (3 rows lower at this moment) only while its snowman grows.
@@ -91,7 +79,7 @@ TEST_F(Paint, ShovelSwingsWhileTheSnowmanGrows)
         l.snowmanAge = c.age;
         ledges = {l};
         paint(113);  // sin(113 / 72) is near 1
-        EXPECT_EQ(rows(shovel), std::make_pair(surface + c.lift - 9, surface + c.lift - 1)) << c.age;
+        EXPECT_EQ(rows(shovelColour), std::make_pair(surface + c.lift - 9, surface + c.lift - 1)) << c.age;
     }
 }
 
@@ -116,16 +104,16 @@ TEST_F(Paint, SnowmanIsBuiltInStages)
     paint(0);
     EXPECT_EQ(span(surface - 10, white), std::make_pair(29 - 7, 29 + 7));
     EXPECT_EQ(count(white), 149);
-    EXPECT_EQ(count(scarf) + count(eyes) + count(nose), 0);
+    EXPECT_EQ(count(pink) + count(navy) + count(nose), 0);
 
     ledges[0].snowmanAge = 2.1f;
     paint(0);
     EXPECT_EQ(at(40, surface - 28), white);
-    EXPECT_EQ(span(surface - 15, scarf), std::make_pair(34, 46));
-    EXPECT_EQ(rows(scarf), std::make_pair(surface - 16, surface - 9));
-    EXPECT_EQ(count(scarf), 39 + 18 - 3);
-    EXPECT_EQ(count(eyes), 8);
-    EXPECT_EQ(span(surface - 23, eyes), std::make_pair(37, 43));
+    EXPECT_EQ(span(surface - 15, pink), std::make_pair(34, 46));
+    EXPECT_EQ(rows(pink), std::make_pair(surface - 16, surface - 9));
+    EXPECT_EQ(count(pink), 39 + 18 - 3);
+    EXPECT_EQ(count(navy), 8);
+    EXPECT_EQ(span(surface - 23, navy), std::make_pair(37, 43));
     EXPECT_EQ(count(nose), 10);
     EXPECT_EQ(span(surface - 20, nose), std::make_pair(40, 44));
     // The head, the scarf and the nose cover the body's top rows.
@@ -148,7 +136,7 @@ TEST_F(Paint, OncomingPloughIsLiftedWhileItDrivesOverTheActor)
         auto x = static_cast<int>(l.oncomingPlough.x);
         EXPECT_EQ(rows(ploughCab), std::make_pair(surface - c.lift - 18, surface - c.lift - 9)) << c.distance;
         EXPECT_EQ(span(surface - c.lift - 18, ploughCab), std::make_pair(x - 7, x + 5));
-        EXPECT_EQ(span(surface - c.lift - 5, 0xFFFF7858), std::make_pair(x - 16, x - 13));
+        EXPECT_EQ(span(surface - c.lift - 5, ploughBlade), std::make_pair(x - 16, x - 13));
     }
 }
 
@@ -174,7 +162,7 @@ TEST_F(Paint, CrashSceneSparklesThenShovellersWorkThenLeave)
         paint(now);
         bool blink = (now / 110) % 2 == 0;
         EXPECT_EQ(count(sparkle), blink ? 65 : 0) << now;
-        EXPECT_EQ(span(surface - 12, scarf), std::make_pair(120 - 16 - 4, 120 + 16 + 4));
+        EXPECT_EQ(span(surface - 12, pink), std::make_pair(120 - 16 - 4, 120 + 16 + 4));
         // Legs at rest whatever the time; each faces the crash point and swings its shovel.
         EXPECT_EQ(at(104 - 2, surface - 3), legs);
         EXPECT_EQ(at(104 - 3, surface - 3), 0u);
@@ -191,7 +179,7 @@ TEST_F(Paint, CrashSceneSparklesThenShovellersWorkThenLeave)
     EXPECT_EQ(span(surface - 3, crashShovel), std::make_pair(84 - 12, 156 + 12));
     EXPECT_EQ(at(84 + 8, surface - 3), 0u);
     EXPECT_EQ(at(156 - 8, surface - 3), 0u);
-    EXPECT_EQ(span(surface - 12, scarf), std::make_pair(84 - 4, 156 + 4));
+    EXPECT_EQ(span(surface - 12, pink), std::make_pair(84 - 4, 156 + 4));
 
     ledges[0].oncoming = false;  // no oncoming plough, no crash scene
     paint(0);
@@ -222,7 +210,7 @@ TEST_F(Paint, LaterLayersCoverEarlierOnes)
     paint(0);
     EXPECT_EQ(count(ploughCab), 0);
     EXPECT_EQ(at(61, 95), flakeColour);  // over a wheel
-    EXPECT_EQ(at(62, 95), eyes);
+    EXPECT_EQ(at(62, 95), navy);
     EXPECT_EQ(at(31, 85), flakeColour);  // over the front ledge's snow
     EXPECT_EQ(at(32, 85), settledSnow);
 }

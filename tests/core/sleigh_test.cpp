@@ -1,15 +1,9 @@
 // Santa's sleigh and reindeer: the pixels of each colour and where the group sits.
 #include "canvas_fixture.h"
 #include "paint.h"
+#include "palette.h"
 
 namespace {
-
-constexpr std::uint32_t gold = 0xFFFFC766;
-constexpr std::uint32_t purple = 0xFF914FB9;
-constexpr std::uint32_t red = 0xFFDE364E;
-constexpr std::uint32_t skin = 0xFFFFD1A9;
-constexpr std::uint32_t white = 0xFFFFFFFF;
-constexpr std::uint32_t brown = 0xFFA35E36;
 
 class Sleigh : public CanvasTest {};
 

@@ -3,18 +3,9 @@
 
 #include "canvas_fixture.h"
 #include "paint.h"
+#include "palette.h"
 
 namespace {
-
-constexpr std::uint32_t ploughBody = 0xFF24A99E;
-constexpr std::uint32_t ploughCab = 0xFF2BB9BA;
-constexpr std::uint32_t cabWindow = 0xFFA6E6F1;
-constexpr std::uint32_t ploughBlade = 0xFFFF7858;
-constexpr std::uint32_t beacon = 0xFFFFCF52;
-constexpr std::uint32_t legs = 0xFF27304F;
-constexpr std::uint32_t shovel = 0xFFFDBA58;
-constexpr std::uint32_t crashShovel = 0xFF75E5EE;
-constexpr std::uint32_t heap = 0xF5D5E5F5;
 
 // Moments of the figure's clock: sin(now / 55) is 0, near +1 and near -1.
 constexpr unsigned long long legsTogether = 86;   // s = 2
@@ -49,8 +40,8 @@ TEST_F(Sprites, PloughFacesBothWaysWithOnlyItsBladeTurning)
         EXPECT_EQ(span(y - 14, cabWindow), std::make_pair(x - 5, x + 3));
         EXPECT_EQ(span(y - 18, ploughCab), std::make_pair(x - 7, x + 5));
         EXPECT_EQ(rows(ploughCab), std::make_pair(y - 18, y - 9));
-        EXPECT_EQ(span(y - 4, 0xFF283148), std::make_pair(x - 10, x + 10));  // three wheels in one run
-        EXPECT_EQ(rows(0xFF283148), std::make_pair(y - 7, y - 1));
+        EXPECT_EQ(span(y - 4, navy), std::make_pair(x - 10, x + 10));  // three wheels in one run
+        EXPECT_EQ(rows(navy), std::make_pair(y - 7, y - 1));
         EXPECT_EQ(span(y - 8, ploughBody), std::make_pair(x - 12, x + 11));
         // 414 stores; the cab covers the body's top row and the wheels its lower rows.
         EXPECT_EQ(written(), 323);
@@ -105,7 +96,8 @@ TEST_F(Sprites, FigureLegsStandAtRestAndScissorWhileWalking)
 TEST_F(Sprites, ShovelSwingsWhileBuildingAndAtACrash)
 {
     struct Case { Shovel shovel; int lift; std::uint32_t colour; };
-    for (Case c : {Case{Shovel::still, 0, shovel}, Case{Shovel::building, 3, shovel}, Case{Shovel::crash, 3, crashShovel}}) {
+    for (Case c : {Case{Shovel::still, 0, shovelColour}, Case{Shovel::building, 3, shovelColour},
+                   Case{Shovel::crash, 3, crashShovel}}) {
         for (int direction : {+1, -1}) {
             std::fill_n(pixels, width * height, 0u);
             drawActor(actor(true, direction), y, shovelDown, c.shovel);
@@ -116,7 +108,7 @@ TEST_F(Sprites, ShovelSwingsWhileBuildingAndAtACrash)
             EXPECT_EQ(rows(c.colour), std::make_pair(t - 9, t - 1));
             std::pair<int, int> handleTop = span(t - 9, c.colour);
             EXPECT_EQ(handleTop.first, direction > 0 ? x + 3 : x - 3);
-            EXPECT_EQ(count(c.colour == shovel ? crashShovel : shovel), 0);
+            EXPECT_EQ(count(c.colour == shovelColour ? crashShovel : shovelColour), 0);
         }
     }
 }
@@ -164,14 +156,14 @@ TEST_F(Sprites, ActorAtTheCanvasEdgeShowsOnlyItsVisiblePart)
     a = actor(true, +1);
     a.x = 3;
     drawActor(a, 24, 0, Shovel::still);  // the hat leaves the top of the canvas
-    EXPECT_EQ(span(0, 0xFF734CB7), std::make_pair(0, 7));
+    EXPECT_EQ(span(0, hat), std::make_pair(0, 7));
     for (int row = 0; row < height; ++row)
         EXPECT_EQ(at(width - 1, row), 0u) << row;
 
     std::fill_n(pixels, width * height, 0u);
     a.x = width - 2;
     drawActor(a, height + 10, 0, Shovel::still);  // only the upper body shows at the bottom right corner
-    EXPECT_EQ(span(height - 1, 0xFFED689B), std::make_pair(width - 6, width - 1));
+    EXPECT_EQ(span(height - 1, pink), std::make_pair(width - 6, width - 1));
     for (int row = 0; row < height; ++row)
         EXPECT_EQ(at(0, row), 0u) << row;
 }

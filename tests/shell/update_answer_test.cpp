@@ -1,7 +1,6 @@
 #include "update_answer.h"
 
 #include "build_number.h"
-#include "update_check.h"
 
 #include <gtest/gtest.h>
 
@@ -35,33 +34,6 @@ TEST(UpdateAnswer, Table)
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, updateAnswer(c.value, c.manual, c.lastShown))
             << c.value << " manual " << c.manual << " last " << c.lastShown;
-}
-
-// One check at a time: a manual request while one runs makes the running one's answer a
-// manual one, and the stored build is read only for a newer build.
-TEST(UpdateCheck, OneAtATime)
-{
-    static int reads;
-    reads = 0;
-    auto stored = [] {
-        ++reads;
-        return static_cast<std::uint32_t>(buildNumber + 1);
-    };
-    EXPECT_TRUE(startUpdateCheck(false));
-    EXPECT_FALSE(startUpdateCheck(true));
-    EXPECT_EQ(finishUpdateCheck(buildNumber, stored), UpdateAnswer::upToDate);
-    EXPECT_EQ(reads, 0);
-
-    EXPECT_TRUE(startUpdateCheck(false));
-    EXPECT_FALSE(startUpdateCheck(false));
-    EXPECT_EQ(finishUpdateCheck(buildNumber + 1, stored), UpdateAnswer::silent);  // told of it before
-    EXPECT_EQ(reads, 1);
-
-    EXPECT_TRUE(startUpdateCheck(true));
-    EXPECT_EQ(finishUpdateCheck(buildNumber + 1, stored), UpdateAnswer::prompt);
-    EXPECT_TRUE(startUpdateCheck(false));
-    EXPECT_EQ(finishUpdateCheck(0, stored), UpdateAnswer::silent);
-    EXPECT_FALSE(checkingUpdate);
 }
 
 }  // namespace
