@@ -76,8 +76,11 @@ bool runLoop()
             prepareSource(source, fds, timeout);
         // A quit asked for by what was prepared ends the loop now: with the frame timer off
         // (paused, no compositor, a full-screen window) the poll below may wait for ever.
-        if (quitting)
+        // The connection still hears that nothing came (a Wayland read must be cancelled).
+        if (quitting) {
+            display.connection.dispatch(0);
             break;
+        }
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
             std::perror("tarnwell");
             return false;

@@ -18,7 +18,8 @@ struct LoopSource {
 struct DisplayBackend {
     // The connection to the display server, prepared before the sources and dispatched
     // before the timer: prepare takes in and acts on what has arrived and flushes. A quit
-    // asked for there (or by any prepare) ends the loop before it sleeps.
+    // asked for there (or by any prepare) ends the loop before it sleeps. Every prepare
+    // is followed by a dispatch, with 0 when the loop ends without polling.
     LoopSource connection;
     // One tick of the frame timer, while the backend has it running (setFrameTimer).
     void (*frame)();

@@ -10,7 +10,7 @@
 
 namespace {
 
-int connectionPrepares = 0, sourceDispatches = 0, frames = 0;
+int connectionPrepares = 0, connectionDispatches = 0, sourceDispatches = 0, frames = 0;
 bool quitInPrepare = false;
 int pipeEnds[2] = {-1, -1};
 
@@ -23,7 +23,10 @@ int prepareConnection(int& fd, short&)
     return -1;
 }
 
-void dispatchConnection(short) {}
+void dispatchConnection(short)
+{
+    ++connectionDispatches;
+}
 
 void noPauseHook() {}
 
@@ -68,7 +71,7 @@ class Loop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        connectionPrepares = sourceDispatches = frames = 0;
+        connectionPrepares = connectionDispatches = sourceDispatches = frames = 0;
         quitInPrepare = false;
         ASSERT_TRUE(startLoop({{prepareConnection, dispatchConnection}, frameThenQuit, noPauseHook}));
         alarm(10);
@@ -82,6 +85,7 @@ TEST_F(Loop, AQuitInTheConnectionsPrepareEndsItBeforeItSleeps)
     addLoopSource({preparePipe, quitOnInput});
     EXPECT_TRUE(runLoop());
     EXPECT_EQ(connectionPrepares, 1);
+    EXPECT_EQ(connectionDispatches, 1);  // the connection's prepare is always answered
     EXPECT_EQ(sourceDispatches, 0);
 }
 
