@@ -8,13 +8,13 @@ std::uint64_t previousTime = 0;
 void pauseSnow(std::uint64_t now)
 {
     paused = true;
-    previousTime = now;
+    startFrameClock(now);
 }
 
 void resumeSnow(std::uint64_t now)
 {
     paused = false;
-    previousTime = now;
+    startFrameClock(now);
 }
 
 void frameTick(std::uint64_t now)

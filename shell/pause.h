@@ -5,7 +5,14 @@
 #include <cstdint>
 
 extern bool paused;
-extern std::uint64_t previousTime;  // the tick of the previous frame, or of the last pause or resume
+extern std::uint64_t previousTime;  // the tick of the previous frame, or when the clock last started
+
+// The next frame measures only the time since now: at the start, on a pause or resume, and
+// when a host's frames start again after a time that must not count.
+inline void startFrameClock(std::uint64_t now)
+{
+    previousTime = now;
+}
 
 // The snow stops; the host hides the overlay.
 void pauseSnow(std::uint64_t now);

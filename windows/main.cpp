@@ -115,7 +115,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     addTrayIcon(instance);
     ShowWindow(overlay, SW_SHOWNOACTIVATE);
-    previousTime = GetTickCount64();
+    startFrameClock(GetTickCount64());
     SetTimer(overlay, frameTimer, framePeriod, nullptr);
     SetTimer(overlay, updateTimer, updatePeriod, nullptr);
     checkUpdate(false);

@@ -1,10 +1,11 @@
 #include "bus.h"
 
 #include <poll.h>
-#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#include "clock.h"
 
 sd_bus* bus = nullptr;
 
@@ -41,9 +42,7 @@ int busTimeout()
     if (bus == nullptr || sd_bus_get_timeout(bus, &deadline) < 0 || deadline == UINT64_MAX)
         return -1;
     // The deadline is absolute on the monotonic clock, in microseconds.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::uint64_t current = static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    std::uint64_t current = monotonicUs();
     if (deadline <= current)
         return 0;
     // Rounded up, so the loop does not wake a moment early and spin; a far deadline is

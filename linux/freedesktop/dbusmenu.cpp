@@ -448,8 +448,3 @@ bool exportMenu()
     shown = trayRows();
     return bus != nullptr && sd_bus_add_object_vtable(bus, nullptr, menuPath, menuInterface, menuTable, nullptr) >= 0;
 }
-
-void refreshMenu()
-{
-    update();
-}

@@ -5,6 +5,3 @@
 inline constexpr const char* menuPath = "/MenuBar";
 
 bool exportMenu();
-// Reads the rows again and tells the host what changed: the changed labels and check marks,
-// or a new layout when rows came or went.
-void refreshMenu();

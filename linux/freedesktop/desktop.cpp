@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "bus.h"
-#include "host.h"
+#include "loop.h"
 #include "notifications.h"
 #include "tray.h"
 #include "update.h"

@@ -1,12 +1,12 @@
 #include "tray_menu.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "autostart.h"
-#include "host.h"
+#include "clock.h"
+#include "loop.h"
 #include "menu.h"
 #include "menu_commands.h"
 #include "notifications.h"
@@ -15,13 +15,6 @@
 #include "world.h"
 
 namespace {
-
-std::uint64_t monotonicNow()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
-}
 
 // The running program's absolute path, "" when it cannot be read.
 std::string programPath()
@@ -75,10 +68,8 @@ void runHostStep(HostStep step)
     case HostStep::none:
         break;
     case HostStep::showOverlay:
-        resumeOverlay();
-        break;
     case HostStep::hideOverlay:
-        pauseOverlay();
+        overlayPauseChanged();
         break;
     case HostStep::toggleStartup: {
         std::string path = programPath();
@@ -90,7 +81,7 @@ void runHostStep(HostStep step)
         checkUpdate(true);
         break;
     case HostStep::quit:
-        quitOverlay();
+        quitLoop();
         break;
     }
 }
@@ -119,7 +110,7 @@ void chooseRows(const std::vector<std::int32_t>& commands)
 {
     HostStep overlay = HostStep::none;
     for (std::int32_t command : netCommands(commands)) {
-        HostStep step = runCommand(command, monotonicNow());
+        HostStep step = runCommand(command, monotonicMs());
         if (step == HostStep::showOverlay || step == HostStep::hideOverlay)
             overlay = step;
         else

@@ -1,11 +1,11 @@
 #include "kwin_windows.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 
+#include "clock.h"
 #include "kwin_report.h"
 
 namespace {
@@ -116,13 +116,6 @@ bool start(std::string& error)
     }
     scriptLoaded = true;
     return runScript(id, error);
-}
-
-std::uint64_t monotonicUs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clock.h"
 #include "sway_ipc.h"
 #include "sway_tree.h"
 
@@ -143,17 +143,15 @@ bool connectSway(std::string& error)
     outgoing = swayMessage(swaySubscribe, R"(["window","workspace"])");
     askTree();
 
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    std::uint64_t deadline = monotonicMs() + firstTreeWaitMs;
     while (socketFd >= 0 && treesRead == 0) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        long left = firstTreeWaitMs - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
-        if (left <= 0)
+        std::uint64_t now = monotonicMs();
+        if (now >= deadline)
             break;
+        auto left = static_cast<int>(deadline - now);
         pollfd p{};
         swayPrepare(p.fd, p.events);
-        if (poll(&p, 1, static_cast<int>(left)) > 0)
+        if (poll(&p, 1, left) > 0)
             swayDispatch(p.revents);
     }
     if (treesRead == 0) {

@@ -13,7 +13,7 @@ add_library(tarnwell-wayland-windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/kwin_windows.cpp
 )
 target_include_directories(tarnwell-wayland-windows PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(tarnwell-wayland-windows PUBLIC tarnwell-core PkgConfig::SYSTEMD
+target_link_libraries(tarnwell-wayland-windows PUBLIC tarnwell-core tarnwell-linux-common PkgConfig::SYSTEMD
   PRIVATE nlohmann_json::nlohmann_json)
 
 # The KWin script: installed with the package, read from the source tree by the tests. The

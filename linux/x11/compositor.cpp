@@ -3,7 +3,7 @@
 #include <xcb/xfixes.h>
 
 #include "connection.h"
-#include "window_source.h"
+#include "overlay_window.h"
 
 namespace {
 

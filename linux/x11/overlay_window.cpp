@@ -8,8 +8,8 @@
 #include <xcb/xfixes.h>
 
 #include "connection.h"
-#include "window_source.h"
 
+xcb_window_t overlayWindow = XCB_NONE;
 bool overlayMapped = false;
 
 namespace {

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include <xcb/xcb.h>
+
+// The overlay window; XCB_NONE while there is none.
+extern xcb_window_t overlayWindow;
+
 // Checks the visual and makes the (unmapped) window; false, with a message, where the
 // server has no 32-bit TrueColor visual in the canvas's byte layout.
 bool createOverlay();

@@ -16,7 +16,7 @@
 
 #include "changes.h"
 #include "connection.h"
-#include "window_source.h"
+#include "overlay_window.h"
 
 bool presentEveryPixel = false;
 
@@ -168,7 +168,6 @@ void startPresentation()
 
 std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
 {
-    dropCanvas();
     auto bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * sizeof(std::uint32_t);
     if (shmUsable && ((shmFds && attachMemfd(bytes)) || attachSysV(bytes))) {
         pixelsNow = mapped;

@@ -1,7 +1,7 @@
 #include "single_instance.h"
 
 #include "connection.h"
-#include "window_source.h"
+#include "overlay_window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "connection.h"
 #include "monitors.h"
-#include "window_source.h"
+#include "overlay_window.h"
 
 bool activeFullScreen = false;
 

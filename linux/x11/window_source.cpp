@@ -8,8 +8,8 @@
 #include <unordered_set>
 
 #include "connection.h"
-#include "core_glue.h"
 #include "monitors.h"
+#include "overlay_window.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
     info.child = false;
 
     Kind kind = types.empty() ? (isTransient ? Kind::dialog : Kind::normal) : kindOf(types);
-    if (kind == Kind::dock)
-        markTaskbar(info);
+    info.taskbar = kind == Kind::dock;
     info.toolOrNoActivate = kind == Kind::tool || (kind == Kind::dialog && isTransient) ||
                             has(state, ewmh._NET_WM_STATE_SKIP_TASKBAR);
 
@@ -210,8 +209,6 @@ std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
 }
 
 }  // namespace
-
-xcb_window_t overlayWindow = XCB_NONE;
 
 void scanDesktop(std::vector<WindowInfo>& windows)
 {

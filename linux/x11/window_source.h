@@ -4,12 +4,7 @@
 
 #include <vector>
 
-#include <xcb/xcb.h>
-
 #include "world.h"
-
-// The overlay window, which the list marks as the scan's own.
-extern xcb_window_t overlayWindow;
 
 // A WindowSource: every client window, front to back. Windows that vanish while they are
 // described are left out; properties that do not parse count as absent.
