@@ -107,25 +107,33 @@ setpriv --pdeathsig KILL bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
 harness_pids+=($!)
 
 screen=${HARNESS_SCREEN:-1600x900}
+# start_sway NAME OUTPUTS ENVIRONMENT...: a sway (pixman, no input devices) whose backend the
+# environment chooses, its outputs configured by the lines OUTPUTS, on the background; its
+# log NAME.log; WAYLAND_DISPLAY and SWAYSOCK become its sockets, compositor_pid its id.
 start_sway() {
-    cat >"$work_dir/sway.conf" <<CONF
+    local name=$1 outputs=$2 before
+    shift 2
+    cat >"$work_dir/$name.conf" <<CONF
 xwayland disable
-output HEADLESS-1 resolution $screen position 0 0 bg #$background solid_color
+$outputs
 output * bg #$background solid_color
 default_border normal 2
 focus_follows_mouse no
 CONF
-    unset WAYLAND_DISPLAY SWAYSOCK DISPLAY
-    keep "$harness_dir/sway.log" env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        WLR_HEADLESS_OUTPUTS=1 sway -c "$work_dir/sway.conf"
+    before=$(ls "$run_dir")
+    keep "$harness_dir/$name.log" env "$@" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work_dir/$name.conf"
     compositor_pid=$kept_pid
-    poll 20 sway_ready || fail "sway did not start: $(tail -n 5 "$harness_dir/sway.log")"
+    poll 20 new_sockets "$before" || fail "$name did not start: $(tail -n 5 "$harness_dir/$name.log")"
     export WAYLAND_DISPLAY SWAYSOCK
-    WAYLAND_DISPLAY=$(ls "$run_dir" | grep '^wayland-[0-9]*$' | head -n 1)
-    SWAYSOCK=$run_dir/$(ls "$run_dir" | grep '^sway-ipc\..*\.sock$' | head -n 1)
+    WAYLAND_DISPLAY=$(new_sockets "$before" | grep '^wayland-[0-9]*$')
+    SWAYSOCK=$run_dir/$(new_sockets "$before" | grep '^sway-ipc\..*\.sock$')
 }
-sway_ready() {
-    ls "$run_dir" | grep -q '^sway-ipc\..*\.sock$' && ls "$run_dir" | grep -q '^wayland-[0-9]*$'
+# The Wayland and IPC sockets in the runtime folder that are not in the list BEFORE; 1 until
+# there is one of each.
+new_sockets() {
+    local made
+    made=$(ls "$run_dir" | grep -vxF "$1" | grep -E '^wayland-[0-9]+$|^sway-ipc\..*\.sock$') || return 1
+    [ "$(wc -l <<<"$made")" -eq 2 ] && echo "$made"
 }
 swaymsg() { as_user swaymsg "$@"; }
 
@@ -137,13 +145,26 @@ if [ "$compositor" = kwin ]; then
     compositor_pid=$kwin_pid
     shot() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/kwin_shot.py" "$@"; }
 else
-    start_sway
+    unset WAYLAND_DISPLAY SWAYSOCK DISPLAY
+    start_sway sway "output HEADLESS-1 resolution $screen position 0 0" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1
     shot() {
         local file=$1
         shift
         as_user grim -t ppm ${1:+-o "$1"} "$work_dir/shot.ppm" && cp "$work_dir/shot.ppm" "$file"
     }
 fi
+
+# start_nested_sway OUTPUTS: a sway inside this one (its Wayland backend: outputs WL-1 and WL-2,
+# each a window of the outer sway, configured by the lines OUTPUTS), on which the test's
+# programs and shots then run; outer_swaymsg talks to the outer one. Closing an output's
+# window unplugs that output, which headless sway cannot do.
+start_nested_sway() {
+    outer_swaysock=$SWAYSOCK
+    SWAYSOCK=
+    start_sway nested "$1" WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2
+    poll 20 background_shown || fail "the nested sway did not draw its background"
+}
+outer_swaymsg() { SWAYSOCK=$outer_swaysock as_user swaymsg "$@"; }
 
 # start_host ARGUMENTS...: the overlay's test host (wayland_host.cpp); host_pid, host.out.
 start_host() {
