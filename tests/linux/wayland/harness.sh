@@ -8,7 +8,8 @@
 # From ctest: WAYLAND_HELPERS (the directory of wayland-host, -testwin, -pointer), TEST_OUTPUT
 # (a directory kept for screenshots and logs). Set before sourcing: HARNESS_SCREEN=WxH (default
 # 1600x900; on KWin each output's size), HARNESS_KWIN_OUTPUTS (KWin's outputs side by side,
-# default 1), HARNESS_LIMIT=seconds after which the test is stopped (default 120).
+# default 1), KWIN_COMPOSE (O2 by default; Q, QPainter, for cost runs has no screenshots),
+# HARNESS_LIMIT=seconds after which the test is stopped (default 120).
 compositor=${HARNESS_COMPOSITOR:-sway}
 [ "$compositor" = kwin ] && source "$(dirname "${BASH_SOURCE[0]}")/kwin.sh"
 set -euo pipefail
@@ -141,7 +142,8 @@ swaymsg() { as_user swaymsg "$@"; }
 if [ "$compositor" = kwin ]; then
     # KWin's desktop without a shell is black; its screenshots need the OpenGL compositor.
     background=000000
-    KWIN_COMPOSE=${KWIN_COMPOSE:-O2} start_kwin "${screen%x*}" "${screen#*x}" --output-count "${HARNESS_KWIN_OUTPUTS:-1}"
+    export KWIN_COMPOSE=${KWIN_COMPOSE:-O2}
+    start_kwin "${screen%x*}" "${screen#*x}" --output-count "${HARNESS_KWIN_OUTPUTS:-1}"
     compositor_pid=$kwin_pid
     shot() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/kwin_shot.py" "$@"; }
 else
@@ -183,9 +185,11 @@ window() {
 # compare ...: the pictures' checks (compare.py).
 compare() { python3 "$(dirname "${BASH_SOURCE[0]}")/compare.py" "$@"; }
 
-# The background shows once swaybg has drawn it.
+# The background shows once swaybg has drawn it (KWin: once KWin takes screenshots).
 background_shown() { shot "$harness_dir/start.ppm" && [ "$(compare colour "$harness_dir/start.ppm" 0 0)" = "$background" ]; }
-poll 20 background_shown || fail "sway did not draw its background"
+if [ "$compositor" = sway ] || [ "$KWIN_COMPOSE" != Q ]; then
+    poll 20 background_shown || fail "$compositor did not draw its background"
+fi
 
 # dump_canvas: asks the host for its canvas (once every surface has committed it) and waits
 # for it; the dump is $work_dir/canvas.dump, the counts line in dumped_line.
