@@ -15,7 +15,7 @@ Globals wayland;
 namespace {
 
 constexpr std::uint32_t compositorVersion = 4;  // damage_buffer
-constexpr std::uint32_t layerShellVersion = 4;
+constexpr std::uint32_t layerShellVersion = 4;  // bound at what is offered up to this
 constexpr std::uint32_t outputManagerVersion = 3;
 constexpr std::uint32_t outputVersion = 4;  // name; done and scale since 2
 
@@ -113,8 +113,14 @@ void disconnectWayland()
     wayland.outputs.clear();
     if (wayland.outputManager)
         zxdg_output_manager_v1_destroy(wayland.outputManager);
-    if (wayland.layerShell)
-        zwlr_layer_shell_v1_destroy(wayland.layerShell);
+    // The shell's destroy request came in version 3 (KWin 5.27 offers 3, sway 1.7 4); an older
+    // shell takes it for a protocol error, so there only the proxy goes.
+    if (wayland.layerShell) {
+        if (zwlr_layer_shell_v1_get_version(wayland.layerShell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+            zwlr_layer_shell_v1_destroy(wayland.layerShell);
+        else
+            wl_proxy_destroy(reinterpret_cast<wl_proxy*>(wayland.layerShell));
+    }
     if (wayland.shm)
         wl_shm_destroy(wayland.shm);
     if (wayland.compositor)

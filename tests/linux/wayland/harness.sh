@@ -1,11 +1,17 @@
-# Sourced by each Wayland test script. Gives the test its own headless sway (pixman, no input
-# devices) on a solid background, run as an unprivileged user made for the tests when this
-# runs as root (sway refuses root), with a private runtime folder; the test's own Wayland
-# programs run as that user too. Everything started ends when the script ends, however it ends.
+# Sourced by each Wayland overlay test script. Gives the test its own headless sway (pixman,
+# no input devices) on a solid background, run as an unprivileged user made for the tests when
+# this runs as root (sway refuses root), with a private runtime folder; the test's own Wayland
+# programs run as that user too. With HARNESS_COMPOSITOR=kwin it is a headless KWin instead
+# (kwin.sh), run as this user, and its screenshots. Everything started ends when the script
+# ends, however it ends.
 #
 # From ctest: WAYLAND_HELPERS (the directory of wayland-host, -testwin, -pointer), TEST_OUTPUT
 # (a directory kept for screenshots and logs). Set before sourcing: HARNESS_SCREEN=WxH (default
-# 1600x900), HARNESS_LIMIT=seconds after which the test is stopped (default 120).
+# 1600x900; on KWin each output's size), HARNESS_KWIN_OUTPUTS (KWin's outputs side by side,
+# default 1), KWIN_COMPOSE (O2 by default; Q, QPainter, for cost runs has no screenshots),
+# HARNESS_LIMIT=seconds after which the test is stopped (default 120).
+compositor=${HARNESS_COMPOSITOR:-sway}
+[ "$compositor" = kwin ] && source "$(dirname "${BASH_SOURCE[0]}")/kwin.sh"
 set -euo pipefail
 
 harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-wayland.XXXXXX")
@@ -52,7 +58,7 @@ poll() {
 
 # The user the compositor and its clients run as. Tests run side by side: one makes it.
 harness_user=$(id -un)
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && [ "$compositor" = sway ]; then
     harness_user=tarnwell-wayland
     flock /tmp/tarnwell-wayland-user.lock sh -c "id -u $harness_user >/dev/null 2>&1 ||
         useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin $harness_user" ||
@@ -73,7 +79,7 @@ cp "$WAYLAND_HELPERS"/wayland-host "$WAYLAND_HELPERS"/wayland-testwin "$WAYLAND_
 # An empty SWAYSOCK is a path to sway, which then cannot make its socket: only set ones.
 user_prefix() {
     prefix=()
-    [ "$(id -u)" -eq 0 ] && prefix=(setpriv --reuid="$harness_user" --regid="$harness_user" --init-groups --)
+    [ "$harness_user" != "$(id -un)" ] && prefix=(setpriv --reuid="$harness_user" --regid="$harness_user" --init-groups --)
     prefix+=(setpriv --pdeathsig KILL env -i HOME="$work_dir" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run_dir")
     [ -n "${WAYLAND_DISPLAY:-}" ] && prefix+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
     [ -n "${SWAYSOCK:-}" ] && prefix+=(SWAYSOCK="$SWAYSOCK")
@@ -102,33 +108,65 @@ setpriv --pdeathsig KILL bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
 harness_pids+=($!)
 
 screen=${HARNESS_SCREEN:-1600x900}
-cat >"$work_dir/sway.conf" <<CONF
+# start_sway NAME OUTPUTS ENVIRONMENT...: a sway (pixman, no input devices) whose backend the
+# environment chooses, its outputs configured by the lines OUTPUTS, on the background; its
+# log NAME.log; WAYLAND_DISPLAY and SWAYSOCK become its sockets, compositor_pid its id.
+start_sway() {
+    local name=$1 outputs=$2 before
+    shift 2
+    cat >"$work_dir/$name.conf" <<CONF
 xwayland disable
-output HEADLESS-1 resolution $screen position 0 0 bg #$background solid_color
+$outputs
 output * bg #$background solid_color
 default_border normal 2
 focus_follows_mouse no
 CONF
-unset WAYLAND_DISPLAY SWAYSOCK DISPLAY
-keep "$harness_dir/sway.log" env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    WLR_HEADLESS_OUTPUTS=1 sway -c "$work_dir/sway.conf"
-sway_pid=$kept_pid
-sway_ready() {
-    ls "$run_dir" | grep -q '^sway-ipc\..*\.sock$' && ls "$run_dir" | grep -q '^wayland-[0-9]*$'
+    before=$(ls "$run_dir")
+    keep "$harness_dir/$name.log" env "$@" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work_dir/$name.conf"
+    compositor_pid=$kept_pid
+    poll 20 new_sockets "$before" || fail "$name did not start: $(tail -n 5 "$harness_dir/$name.log")"
+    export WAYLAND_DISPLAY SWAYSOCK
+    WAYLAND_DISPLAY=$(new_sockets "$before" | grep '^wayland-[0-9]*$')
+    SWAYSOCK=$run_dir/$(new_sockets "$before" | grep '^sway-ipc\..*\.sock$')
 }
-poll 20 sway_ready || fail "sway did not start: $(tail -n 5 "$harness_dir/sway.log")"
-export WAYLAND_DISPLAY SWAYSOCK
-WAYLAND_DISPLAY=$(ls "$run_dir" | grep '^wayland-[0-9]*$' | head -n 1)
-SWAYSOCK=$run_dir/$(ls "$run_dir" | grep '^sway-ipc\..*\.sock$' | head -n 1)
-
+# The Wayland and IPC sockets in the runtime folder that are not in the list BEFORE; 1 until
+# there is one of each.
+new_sockets() {
+    local made
+    made=$(ls "$run_dir" | grep -vxF "$1" | grep -E '^wayland-[0-9]+$|^sway-ipc\..*\.sock$') || return 1
+    [ "$(wc -l <<<"$made")" -eq 2 ] && echo "$made"
+}
 swaymsg() { as_user swaymsg "$@"; }
 
 # shot FILE [OUTPUT]: a screenshot of every output (or of one) as a binary PPM.
-shot() {
-    local file=$1
-    shift
-    as_user grim -t ppm ${1:+-o "$1"} "$work_dir/shot.ppm" && cp "$work_dir/shot.ppm" "$file"
+if [ "$compositor" = kwin ]; then
+    # KWin's desktop without a shell is black; its screenshots need the OpenGL compositor.
+    background=000000
+    export KWIN_COMPOSE=${KWIN_COMPOSE:-O2}
+    start_kwin "${screen%x*}" "${screen#*x}" --output-count "${HARNESS_KWIN_OUTPUTS:-1}"
+    compositor_pid=$kwin_pid
+    shot() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/kwin_shot.py" "$@"; }
+else
+    unset WAYLAND_DISPLAY SWAYSOCK DISPLAY
+    start_sway sway "output HEADLESS-1 resolution $screen position 0 0" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1
+    shot() {
+        local file=$1
+        shift
+        as_user grim -t ppm ${1:+-o "$1"} "$work_dir/shot.ppm" && cp "$work_dir/shot.ppm" "$file"
+    }
+fi
+
+# start_nested_sway OUTPUTS: a sway inside this one (its Wayland backend: outputs WL-1 and WL-2,
+# each a window of the outer sway, configured by the lines OUTPUTS), on which the test's
+# programs and shots then run; outer_swaymsg talks to the outer one. Closing an output's
+# window unplugs that output, which headless sway cannot do.
+start_nested_sway() {
+    outer_swaysock=$SWAYSOCK
+    SWAYSOCK=
+    start_sway nested "$1" WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2
+    poll 20 background_shown || fail "the nested sway did not draw its background"
 }
+outer_swaymsg() { SWAYSOCK=$outer_swaysock as_user swaymsg "$@"; }
 
 # start_host ARGUMENTS...: the overlay's test host (wayland_host.cpp); host_pid, host.out.
 start_host() {
@@ -147,9 +185,11 @@ window() {
 # compare ...: the pictures' checks (compare.py).
 compare() { python3 "$(dirname "${BASH_SOURCE[0]}")/compare.py" "$@"; }
 
-# The background shows once swaybg has drawn it.
+# The background shows once swaybg has drawn it (KWin: once KWin takes screenshots).
 background_shown() { shot "$harness_dir/start.ppm" && [ "$(compare colour "$harness_dir/start.ppm" 0 0)" = "$background" ]; }
-poll 20 background_shown || fail "sway did not draw its background"
+if [ "$compositor" = sway ] || [ "$KWIN_COMPOSE" != Q ]; then
+    poll 20 background_shown || fail "$compositor did not draw its background"
+fi
 
 # dump_canvas: asks the host for its canvas (once every surface has committed it) and waits
 # for it; the dump is $work_dir/canvas.dump, the counts line in dumped_line.
@@ -161,11 +201,14 @@ dump_canvas() {
     dumped_line=$(grep "^dumped $dumps " "$harness_dir/host.out")
 }
 
-# shown OUTPUT REFERENCE X Y W H [SCALE]: whether a fresh dump and a shot of the output
-# agree: the shot is the canvas rectangle composited over the reference, and snow is drawn.
+# shown OUTPUT REFERENCE X Y W H [SCALE]: whether a fresh dump and a shot of the output (or of
+# every output: "all") agree: the shot is the canvas rectangle composited over the reference,
+# and snow is drawn.
 shown() {
     dump_canvas
-    shot "$harness_dir/$1.ppm" "$1" || return 1
+    local output=$1
+    [ "$output" = all ] && output=
+    shot "$harness_dir/$1.ppm" ${output:+"$output"} || return 1
     compare shown "$work_dir/canvas.dump" "$harness_dir/$1.ppm" "$2" --part "$3" "$4" "$5" "$6" --scale "${7:-1}" \
         >>"$harness_dir/compare.log"
 }
@@ -184,3 +227,22 @@ start_pointer() {
     poll 10 grep -q ready "$harness_dir/pointer.out" || fail "no virtual pointer: $(cat "$harness_dir/pointer.out")"
 }
 click() { echo "click $1 $2" >&"$pointer_in"; }
+
+# expect_click_through NAME X Y W H LAYOUT...: a click on a snow pixel of the last dump over
+# window NAME (at X,Y, W x H) reaches the window there, give or take a pixel; the pointer
+# covers the layout box LAYOUT (left, top, width, height).
+expect_click_through() {
+    local name=$1 wx=$2 wy=$3 ww=$4 wh=$5 sx sy bx by
+    shift 5
+    read -r sx sy < <(compare snow "$work_dir/canvas.dump" "$wx" "$wy" $((wx + ww)) $((wy + wh))) ||
+        fail "no snow over the window"
+    start_pointer "$@"
+    poll 10 grep -q '^pointer' "$harness_dir/window-$name.out" || fail "the window got no pointer"
+    log "clicking snow at $sx,$sy"
+    click "$sx" "$sy"
+    poll 10 grep -q '^button' "$harness_dir/window-$name.out" || fail "the click did not reach the window"
+    read -r _ bx by < <(grep '^button' "$harness_dir/window-$name.out")
+    [ $((bx - (sx - wx))) -ge -1 ] && [ $((bx - (sx - wx))) -le 1 ] && [ $((by - (sy - wy))) -ge -1 ] &&
+        [ $((by - (sy - wy))) -le 1 ] || fail "the window got the click at $bx,$by, not at $((sx - wx)),$((sy - wy))"
+    log "the window beneath got the click at $bx,$by"
+}

@@ -2,41 +2,13 @@
 # desktops): a plain window with Breeze's title bar, a dock, a minimised window, one on the
 # other desktop, one maximised on the second output, then full screen; the script unloaded
 # when the source ends, and reports from anyone but KWin refused.
-if [ -z "${WINDOWS_BUS:-}" ]; then
-    exec dbus-run-session --config-file="$(dirname "$0")/windows-bus.conf" -- env WINDOWS_BUS=1 bash "$0" "$@"
-fi
+source "$(dirname "$0")/kwin.sh"
 source "$(dirname "$0")/windows_harness.sh"
 
-mkdir -m 700 "$harness_dir/run"
-mkdir "$harness_dir"/{config,cache,data}
-export XDG_RUNTIME_DIR=$harness_dir/run XDG_CONFIG_HOME=$harness_dir/config XDG_CACHE_HOME=$harness_dir/cache \
-    XDG_DATA_HOME=$harness_dir/data HOME=$harness_dir QT_QPA_PLATFORM=wayland KWIN_COMPOSE=Q
-unset WAYLAND_DISPLAY DISPLAY
-# The installed binary carries a file capability that this sandbox's bounding set lacks
-# (exec fails with EPERM); a plain copy runs.
-cp /usr/bin/kwin_wayland "$harness_dir/kwin_wayland"
-keep "$harness_dir/kwin.log" "$harness_dir/kwin_wayland" --virtual --width 1600 --height 900 --output-count 2 \
-    --socket wayland-kwin --no-lockscreen --no-global-shortcuts --no-kactivities
-# KWin takes its bus name before it has put up its scripting object.
-poll 30 bash -c "[ -S $XDG_RUNTIME_DIR/wayland-kwin ] && busctl --user introspect org.kde.KWin /Scripting org.kde.kwin.Scripting" ||
-    fail "KWin did not start: $(tail -n 5 "$harness_dir/kwin.log")"
-export WAYLAND_DISPLAY=wayland-kwin
+run_dir=$harness_dir/run
+mkdir -m 700 "$run_dir"
+start_kwin 1600 900 --output-count 2
 
-scripting() { busctl --user call org.kde.KWin /Scripting org.kde.kwin.Scripting "$@"; }
-# kwin_do JS: runs a one-off script in KWin; `find(caption)` finds a window.
-kwin_do() {
-    local file=$harness_dir/do.js
-    cat >"$file" <<JS
-const all = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
-function find(caption) { return all.find(w => w.caption === caption); }
-$1
-JS
-    scripting unloadScript s do >/dev/null
-    local id
-    id=$(scripting loadScript ss "$file" do | awk '{print $2}')
-    [ "${id:--1}" -ge 0 ] || fail "KWin did not load: $1"
-    busctl --user call org.kde.KWin "/$id" org.kde.kwin.Script run || fail "KWin did not run: $1"
-}
 # count_windows N: a scan sees at least N windows.
 count_windows() {
     "$WINDOWS_DUMP" kwin "$harness_dir/count.tarn" "$harness_dir/count.dump" >/dev/null &&

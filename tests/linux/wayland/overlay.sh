@@ -22,15 +22,5 @@ start_host --still --window "$((wx + 100)),$((wy + wh / 2)),600,200" --dump "$wo
 poll 10 host_said "^layout 0 0 1600 900" || fail "the host made no canvas: $(cat "$harness_dir/host.out")"
 expect_shown HEADLESS-1 "$harness_dir/reference.ppm" 0 0 1600 900
 
-read -r sx sy < <(compare snow "$work_dir/canvas.dump" "$wx" "$wy" $((wx + ww)) $((wy + wh))) ||
-    fail "no snow over the window"
-start_pointer 0 0 1600 900
-poll 10 grep -q '^pointer' "$harness_dir/window-beneath.out" || fail "the window got no pointer"
-log "clicking snow at $sx,$sy"
-click "$sx" "$sy"
-poll 10 grep -q '^button' "$harness_dir/window-beneath.out" || fail "the click did not reach the window"
-read -r _ bx by < <(grep '^button' "$harness_dir/window-beneath.out")
-[ $((bx - (sx - wx))) -ge -1 ] && [ $((bx - (sx - wx))) -le 1 ] && [ $((by - (sy - wy))) -ge -1 ] &&
-    [ $((by - (sy - wy))) -le 1 ] || fail "the window got the click at $bx,$by, not at $((sx - wx)),$((sy - wy))"
-log "the window beneath got the click at $bx,$by"
+expect_click_through beneath "$wx" "$wy" "$ww" "$wh" 0 0 1600 900
 log "PASS"
