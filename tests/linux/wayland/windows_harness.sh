@@ -38,11 +38,16 @@ trap harness_cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; 1 on timeout.
+# The deadline is kept on the boot clock in hundredths (/proc/uptime): the wall clock, which
+# $SECONDS and $EPOCHREALTIME follow, can be stepped while a test runs.
 poll() {
-    local end=$((SECONDS + $1))
+    local poll_up poll_end
+    read -r poll_up _ </proc/uptime
+    poll_end=$((10#${poll_up/./} + $1 * 100))
     shift
     until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$end" ] || return 1
+        read -r poll_up _ </proc/uptime
+        [ $((10#${poll_up/./})) -lt "$poll_end" ] || return 1
         sleep 0.1
     done
 }
