@@ -268,12 +268,12 @@ def expect_rows(menu, changes):
 
 
 class Site:
-    """Local HTTPS stand-ins for the web site (the Wine tests' servers), answering from files
-    in a folder: server.py (the files of "site/", "count", "status", "delay") or hostile.py
-    ("mode", "requests", "connections")."""
+    """Local HTTPS stand-ins for the web site (the tests' servers, tests/harness/), answering
+    from files in a folder: server.py (the files of "site/", "count", "status", "delay") or
+    hostile.py ("mode", "requests", "connections")."""
 
     UPDATE_FILE = "/downloads/tarnwell-linux-build.txt"
-    SERVERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "windows")
+    SERVERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness")
 
     def __init__(self, folder, port, ca):
         self.folder, self.port, self.ca = folder, port, ca
@@ -283,7 +283,7 @@ class Site:
     def serve(self, kind="server", name="localhost"):
         """kind: "server" or "hostile"; name: the certificate's host name."""
         self.stop()
-        script = os.path.join(self.SERVERS, "update/server.py" if kind == "server" else "reliability/hostile.py")
+        script = os.path.join(self.SERVERS, "server.py" if kind == "server" else "hostile.py")
         ready = os.path.join(self.folder, "ready")
         if os.path.exists(ready):
             os.remove(ready)

@@ -7,14 +7,10 @@ dir=$1
 shift
 rm -rf "$dir"
 mkdir -p "$dir/trust"
-openssl req -x509 -newkey rsa:2048 -nodes -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 2 \
-    -subj "/CN=Tarnwell Test CA" -addext "basicConstraints=critical,CA:TRUE" \
-    -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
+source "$(dirname "$0")/../../harness/certificates.sh"
+test_ca "$dir"
 for name in localhost elsewhere.invalid; do
-    openssl req -newkey rsa:2048 -nodes -keyout "$dir/$name.key" -out "$dir/$name.csr" -subj "/CN=$name" 2>/dev/null
-    printf 'subjectAltName=DNS:%s\nextendedKeyUsage=serverAuth\n' "$name" >"$dir/$name.ext"
-    openssl x509 -req -in "$dir/$name.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial \
-        -out "$dir/$name.pem" -days 2 -extfile "$dir/$name.ext" 2>/dev/null
+    certificate "$dir" "$name"
 done
 cp "$dir/ca.pem" "$dir/trust/ca-certificates.crt"
 # The bundle libcurl reads, and the folder it looks certificates up in.

@@ -12,62 +12,18 @@
 # HARNESS_LIMIT=seconds after which the test is stopped (default 120).
 compositor=${HARNESS_COMPOSITOR:-sway}
 [ "$compositor" = kwin ] && source "$(dirname "${BASH_SOURCE[0]}")/kwin.sh"
-set -euo pipefail
-
-harness_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-wayland.XXXXXX")
+source "$(dirname "${BASH_SOURCE[0]}")/../../harness/common.sh" wayland
 chmod 755 "$harness_dir"
-harness_pids=()  # killed in reverse order
-mkdir -p "$TEST_OUTPUT"
+harness_kept+=("*.out" "*.ppm")
 background=3f3f3f
+watchdog "${HARNESS_LIMIT:-120}"
 
-log() { echo "[$(date +%T)] $*" | tee -a "$harness_dir/test.log" >&2; }
-fail() {
-    log "FAIL: $*"
-    exit 1
-}
-
-harness_cleanup() {
-    local code=$?
-    set +e
-    local i
-    for ((i = ${#harness_pids[@]} - 1; i >= 0; i--)); do
-        kill "${harness_pids[i]}" 2>/dev/null
-    done
-    for pid in "${harness_pids[@]}"; do
-        timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -KILL "$pid" 2>/dev/null
-    done
-    if [ "$code" -ne 0 ]; then
-        cp "$harness_dir"/*.log "$harness_dir"/*.out "$harness_dir"/*.ppm "$TEST_OUTPUT"/ 2>/dev/null
-        log "logs kept in $TEST_OUTPUT"
-    fi
-    rm -rf "$harness_dir"
-    exit "$code"
-}
-trap harness_cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
-# poll SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; 1 on timeout.
-# The deadline is kept on the boot clock in hundredths (/proc/uptime): the wall clock, which
-# $SECONDS and $EPOCHREALTIME follow, can be stepped while a test runs.
-poll() {
-    local poll_up poll_end
-    read -r poll_up _ </proc/uptime
-    poll_end=$((10#${poll_up/./} + $1 * 100))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        read -r poll_up _ </proc/uptime
-        [ $((10#${poll_up/./})) -lt "$poll_end" ] || return 1
-        sleep 0.1
-    done
-}
-
-# The user the compositor and its clients run as. Tests run side by side: one makes it.
+# The user the compositor and its clients run as.
 harness_user=$(id -un)
 if [ "$(id -u)" -eq 0 ] && [ "$compositor" = sway ]; then
-    harness_user=tarnwell-wayland
-    flock /tmp/tarnwell-wayland-user.lock sh -c "id -u $harness_user >/dev/null 2>&1 ||
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin $harness_user" ||
-        fail "the test user could not be made"
+    source "$(dirname "${BASH_SOURCE[0]}")/sway_user.sh"
+    make_sway_user
+    harness_user=$sway_user
 fi
 run_dir=$harness_dir/run    # XDG_RUNTIME_DIR, the sockets
 work_dir=$harness_dir/work  # the user's home, and what its programs write
@@ -80,9 +36,10 @@ mkdir -m 755 "$bin_dir"
 cp "$WAYLAND_HELPERS"/wayland-host "$WAYLAND_HELPERS"/wayland-testwin "$WAYLAND_HELPERS"/wayland-pointer "$bin_dir"/
 
 # The prefix that runs a command as the test user, in the compositor's environment, dying
-# with this shell (the death signal is set after the user change, which would clear it).
-# An empty SWAYSOCK is a path to sway, which then cannot make its socket: only set ones.
-user_prefix() {
+# with this shell (the death signal is set after the user change, which would clear it); keep
+# starts its helpers so. An empty SWAYSOCK is a path to sway, which then cannot make its
+# socket: only set ones.
+keep_prefix() {
     prefix=()
     [ "$harness_user" != "$(id -un)" ] && prefix=(setpriv --reuid="$harness_user" --regid="$harness_user" --init-groups --)
     prefix+=(setpriv --pdeathsig KILL env -i HOME="$work_dir" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run_dir")
@@ -91,26 +48,9 @@ user_prefix() {
     return 0
 }
 as_user() {
-    user_prefix
+    keep_prefix
     "${prefix[@]}" "$@"
 }
-
-# keep LOG COMMAND...: the command as the test user in the background, its input
-# $keep_input (or nothing); its process id (the program's own, through the execs) goes into
-# kept_pid.
-keep() {
-    local logfile=$1
-    shift
-    user_prefix
-    "${prefix[@]}" "$@" <"${keep_input:-/dev/null}" >"$logfile" 2>&1 &
-    kept_pid=$!
-    harness_pids+=("$kept_pid")
-}
-
-# The watchdog ends the test (and so runs the clean-up) before ctest would kill it.
-setpriv --pdeathsig KILL bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
-    kill -TERM "$2"' watchdog "${HARNESS_LIMIT:-120}" $$ &
-harness_pids+=($!)
 
 screen=${HARNESS_SCREEN:-1600x900}
 # start_sway NAME OUTPUTS ENVIRONMENT...: a sway (pixman, no input devices) whose backend the

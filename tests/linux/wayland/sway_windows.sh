@@ -10,11 +10,10 @@ run=$harness_dir/run
 mkdir -m 700 "$run"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
-    user=tarnwell-test
-    id "$user" >/dev/null 2>&1 ||
-        useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
-    chown "$user:" "$run"
-    as_user=(setpriv --reuid="$user" --regid="$user" --init-groups)
+    source "$(dirname "$0")/sway_user.sh"
+    make_sway_user
+    chown "$sway_user:" "$run"
+    as_user=(setpriv --reuid="$sway_user" --regid="$sway_user" --init-groups)
 fi
 cat >"$harness_dir/sway.conf" <<'CONF'
 xwayland disable

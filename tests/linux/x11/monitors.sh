@@ -20,9 +20,9 @@ size=$(xwininfo -id "$(overlay_id)" | awk '/^ *Width/ {w = $2} /^ *Height/ {h = 
 # frame and the plough clears the line now and then: shots until one shows the bank.
 bank_lies() {
     screenshot "$harness_dir/snow.png"
-    line=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 521 1024 9)
-    under=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 531 1024 9)
-    top=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 3200 500 1024 9)
+    line=$(changed "$harness_dir/before.png" "$harness_dir/snow.png" 1024x9+3200+521)
+    under=$(changed "$harness_dir/before.png" "$harness_dir/snow.png" 1024x9+3200+531)
+    top=$(changed "$harness_dir/before.png" "$harness_dir/snow.png" 1024x9+3200+500)
     [ "$line" -ge 300 ] && [ "$line" -ge $((4 * under)) ] && [ "$line" -ge $((4 * top)) ]
 }
 poll 40 bank_lies || true

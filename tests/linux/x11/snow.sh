@@ -21,8 +21,8 @@ target_top=$(frame_top "$target")
 # clears an edge now and then, so shots until one shows snow on all three.
 settled() {
     screenshot "$harness_dir/snow.png"
-    on_term=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" "$left" $((top - 12)) "$frame_width" 13)
-    on_dock=$(differing "$harness_dir/before.png" "$harness_dir/snow.png" 0 848 1600 13)
+    on_term=$(changed "$harness_dir/before.png" "$harness_dir/snow.png" "${frame_width}x13+$left+$((top - 12))")
+    on_dock=$(changed "$harness_dir/before.png" "$harness_dir/snow.png" 1600x13+0+848)
     # A pixel the overlay draws over the target window's top row, for the click below.
     x=$(convert "$harness_dir/snow.png" "$harness_dir/before.png" -compose difference -composite \
         -crop "540x1+310+$target_top" +repage -colorspace gray -threshold 10% txt:- |
@@ -42,14 +42,14 @@ poll 5 eval '[ "$(clicks target)" -ge 1 ]' || fail "the click at $x,$target_top 
 
 # The moved window's snow falls from where its edge was; none is left there.
 # edge_snow SHOT: light pixels in the ten rows above the xterm's frame.
-edge_snow() { bright "$1" "$left" $((top - 10)) "$frame_width" 10; }
+edge_snow() { bright "$1" "${frame_width}x10+$left+$((top - 10))"; }
 # Each column of the edge's snow falls as one flake, so its count follows the row right above
 # the frame, which the snow's columns cover and the plough's load hardly does. The plough
 # clears the edge now and then: the move waits for a shot with half the row covered, and
 # comes right after it.
 enough_snow() {
     screenshot "$harness_dir/snowed.png"
-    covered=$(bright "$harness_dir/snowed.png" "$left" $((top - 1)) "$frame_width" 1)
+    covered=$(bright "$harness_dir/snowed.png" "${frame_width}x1+$left+$((top - 1))")
     [ "$covered" -ge $((frame_width / 2)) ]
 }
 poll 40 enough_snow || fail "too little snow on the xterm to move: $covered of $frame_width pixels above it light"
@@ -74,8 +74,8 @@ left_over=$(edge_snow "$harness_dir/later.png")
 # kept the usual ones off it, and later about as many: at most 0.7 times.
 extras=()
 for shot in $(seq $shots); do
-    extras+=($(($(bright "$harness_dir/moved-$shot.png" "$left" $((top + 2)) "$frame_width" 150) \
-        - $(bright "$harness_dir/moved-$shot.png" "$left" $((top - 170)) "$frame_width" 150))))
+    extras+=($(($(bright "$harness_dir/moved-$shot.png" "${frame_width}x150+$left+$((top + 2))") \
+        - $(bright "$harness_dir/moved-$shot.png" "${frame_width}x150+$left+$((top - 170))"))))
 done
 spilled=-100000
 for ((shot = 0; shot + 3 <= shots; shot++)); do

@@ -2,7 +2,6 @@
 # comes to the front; the overlay never becomes the foreground window.
 HARNESS_COMPOSITOR=1
 source "$(dirname "$0")/../harness.sh"
-source "$(dirname "$0")/pixels.sh"
 
 notepad="$WINEPREFIX/drive_c/windows/system32/notepad.exe"
 other_notepad() { [ -n "$(wintest find Notepad)" ] && [ "$(wintest find Notepad)" != "${back:-}" ]; }

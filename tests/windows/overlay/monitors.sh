@@ -5,7 +5,6 @@
 HARNESS_SERVER=xorg-dummy
 HARNESS_COMPOSITOR=1
 source "$(dirname "$0")/../harness.sh"
-source "$(dirname "$0")/pixels.sh"
 
 # Wine asks the window manager to stretch a window over all monitors, which openbox cannot.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null

@@ -1,5 +1,4 @@
 # Sourced after harness.sh: notepad at a known place, with the overlay snowing over it.
-source "$(dirname "${BASH_SOURCE[0]}")/pixels.sh"
 
 # notepad_at "LEFT TOP RIGHT BOTTOM": notepad's window rectangle is that.
 notepad_at() { [ "$(wintest info Notepad | sed -n 's/^rect=//p')" = "$1" ]; }

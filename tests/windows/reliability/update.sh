@@ -26,7 +26,7 @@ echo good >"$site/mode"
 # serve NAME: the server, with the certificate for NAME.
 serve() {
     rm -f "$site/ready"
-    keep "$harness_dir/server-$1.log" python3 "$(dirname "$0")/hostile.py" "$UPDATE_PORT" "$ca/$1.pem" "$ca/$1.key" \
+    keep "$harness_dir/server-$1.log" python3 "$harness_lib/hostile.py" "$UPDATE_PORT" "$ca/$1.pem" "$ca/$1.key" \
         "$site" --lifetime 260
     server=${harness_pids[-1]}
     poll 10 test -s "$site/ready" || fail "the update server did not start"

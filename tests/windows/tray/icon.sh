@@ -2,7 +2,6 @@
 # not the large one scaled down: with the snow paused (so nothing lies over it), the icon in
 # Wine's tray is, pixel for pixel, the 16-pixel image over the tray's background.
 source "$(dirname "$0")/../harness.sh"
-source "$(dirname "$0")/../overlay/pixels.sh"
 
 tray=__winex11_standalone_tray  # Wine's own window holding the icons when there is no taskbar
 icon=$(dirname "$0")/../../../windows/res/tarnwell.ico

@@ -15,6 +15,12 @@ unlike() {
         -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
+# bright SHOT REGION: how many pixels of the region are light (snow and flakes over a grey
+# desktop).
+bright() {
+    convert "$1" -crop "$2" +repage -colorspace gray -threshold 70% -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
 # colour SHOT X Y: the colour of one pixel, as ImageMagick names it.
 colour() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
