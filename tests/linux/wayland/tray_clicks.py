@@ -9,7 +9,6 @@ Usage (on a private bus, as the compositor's user, in its session):
 import os
 import subprocess
 import sys
-import time
 
 import dbus
 import gi
