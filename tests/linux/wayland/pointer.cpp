@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <wayland-client.h>
 
@@ -43,19 +44,27 @@ const wl_registry_listener registryListener{global, globalRemove};
 // One pointer device, whichever the compositor offers.
 struct Pointer {
     zwlr_virtual_pointer_v1* virtualPointer = nullptr;
-    std::uint32_t time = 1;
 };
+
+// Event times in milliseconds of the monotonic clock, as real devices give: toolkits time
+// their menus by them (GTK ignores a release within half a second of the press that opened one).
+std::uint32_t eventTime()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
 
 void click(Pointer& p, const long box[4], long x, long y)
 {
     if (p.virtualPointer) {
-        zwlr_virtual_pointer_v1_motion_absolute(p.virtualPointer, p.time++, static_cast<std::uint32_t>(x - box[0]),
+        zwlr_virtual_pointer_v1_motion_absolute(p.virtualPointer, eventTime(), static_cast<std::uint32_t>(x - box[0]),
                                                 static_cast<std::uint32_t>(y - box[1]),
                                                 static_cast<std::uint32_t>(box[2]), static_cast<std::uint32_t>(box[3]));
         zwlr_virtual_pointer_v1_frame(p.virtualPointer);
-        zwlr_virtual_pointer_v1_button(p.virtualPointer, p.time++, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        zwlr_virtual_pointer_v1_button(p.virtualPointer, eventTime(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
         zwlr_virtual_pointer_v1_frame(p.virtualPointer);
-        zwlr_virtual_pointer_v1_button(p.virtualPointer, p.time++, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_button(p.virtualPointer, eventTime(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         zwlr_virtual_pointer_v1_frame(p.virtualPointer);
         return;
     }
