@@ -53,7 +53,7 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == updateTimer)
             checkUpdate(false);
         else
-            frameTick(GetTickCount64());
+            runFrameUnlessPaused(GetTickCount64());
         return 0;
     case trayMessage:
         trayNotify(lParam);

@@ -86,7 +86,7 @@ void frame()
         return;
     }
     raiseIfWanted();
-    frameTick(monotonicMs());
+    runFrameUnlessPaused(monotonicMs());
 }
 
 void handleEvent(const xcb_generic_event_t* event)
