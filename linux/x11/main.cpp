@@ -195,7 +195,7 @@ int run()
     }
     if (!compositorRunning)
         std::fprintf(stderr, "tarnwell: no compositing manager is running; the snow waits for one\n");
-    startDesktop();
+    startTrayAndUpdates();
     updateVisibility();
     bool polled = runLoop();
 
@@ -203,7 +203,7 @@ int run()
         std::fprintf(stderr, "tarnwell: lost the connection to the X server\n");
         return 1;
     }
-    stopDesktop();
+    stopTrayAndUpdates();
     dropCanvas();
     destroyOverlay();
     xcb_flush(connection);
