@@ -69,7 +69,7 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    windowSource = enumerateWindows;
+    windowSource = listWindows;
     present = presentCanvas;
 
     // Looked up, not imported: Windows 10 before 1703 lacks the call and would refuse to load

@@ -62,7 +62,7 @@ BOOL CALLBACK findWindow(HWND window, LPARAM list)
 
 }  // namespace
 
-void enumerateWindows(std::vector<WindowInfo>& windows)
+void listWindows(std::vector<WindowInfo>& windows)
 {
     EnumWindows(findWindow, reinterpret_cast<LPARAM>(&windows));
 }

@@ -187,7 +187,7 @@ int run()
         std::fprintf(stderr, "tarnwell: the X server has no RandR 1.5; monitors and screen changes go unseen\n");
     watchStacking();
     compositorRunning = watchCompositor();
-    windowSource = scanDesktop;
+    windowSource = listWindows;
     present = presentFrame;
     if (!rebuildScreen()) {
         std::fprintf(stderr, "tarnwell: cannot make the canvas\n");

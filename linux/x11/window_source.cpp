@@ -210,7 +210,7 @@ std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
 
 }  // namespace
 
-void scanDesktop(std::vector<WindowInfo>& windows)
+void listWindows(std::vector<WindowInfo>& windows)
 {
     xcb_window_t root = screen->root;
     xcb_get_property_cookie_t check = askProperty(root, ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
