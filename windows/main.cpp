@@ -70,7 +70,7 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     windowSource = listWindows;
-    present = presentCanvas;
+    present = presentFrame;
 
     // Looked up, not imported: Windows 10 before 1703 lacks the call and would refuse to load
     // the program. Wine has no per-monitor v2 awareness and refuses; the program runs either way.
