@@ -77,7 +77,7 @@ struct WindowInfo {
     bool visible = true;
     bool minimised = false;
     bool taskbar = false;           // the platform's taskbar (or panel): carries snow whatever its styles
-    bool toolOrNoActivate = false;  // WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE
+    bool auxiliary = false;  // WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE
     bool child = false;             // WS_CHILD
     bool cloaked = false;
     bool hasRect = true;   // false when neither frame query answers

@@ -122,7 +122,7 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
 
     Kind kind = types.empty() ? (isTransient ? Kind::dialog : Kind::normal) : kindOf(types);
     info.taskbar = kind == Kind::dock;
-    info.toolOrNoActivate = kind == Kind::tool || (kind == Kind::dialog && isTransient) ||
+    info.auxiliary = kind == Kind::tool || (kind == Kind::dialog && isTransient) ||
                             has(state, ewmh._NET_WM_STATE_SKIP_TASKBAR);
 
     // The client's area in root coordinates, grown by the frame the window manager draws
