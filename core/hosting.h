@@ -1,6 +1,6 @@
 // The core's face to a host program: what the host supplies (the window list, the canvas
-// memory, the presentation, the clock) and the calls it makes, one per event. The Windows
-// overlay, the headless driver and the tests all drive the core through it.
+// memory, the presentation, the clock) and the calls it makes, one per event. Every overlay
+// program, the headless driver and the tests drive the core through it.
 #pragma once
 
 #include <cstddef>

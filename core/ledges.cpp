@@ -33,7 +33,7 @@ bool makeCandidate(const WindowInfo& window, Ledge& candidate)
 {
     if (window.self || !window.visible || window.minimised)
         return false;
-    if (!window.taskbar && (window.toolOrNoActivate || window.child))
+    if (!window.taskbar && (window.auxiliary || window.child))
         return false;
     if (window.cloaked || !window.hasRect)
         return false;

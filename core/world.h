@@ -1,5 +1,4 @@
 // The snow world: its records, its globals and the simulation step.
-// Portable: nothing here knows about Windows.
 #pragma once
 
 #include <cstddef>
@@ -76,9 +75,9 @@ struct WindowInfo {
     WindowId id = 0;
     bool visible = true;
     bool minimised = false;
-    bool taskbar = false;           // the platform's taskbar (or panel): carries snow whatever its styles
-    bool toolOrNoActivate = false;  // WS_EX_TOOLWINDOW or WS_EX_NOACTIVATE
-    bool child = false;             // WS_CHILD
+    bool taskbar = false;    // the platform's taskbar (or panel): carries snow whatever its other flags
+    bool auxiliary = false;  // a tool palette, a transient dialog, one that never takes the focus
+    bool child = false;      // drawn inside another window
     bool cloaked = false;
     bool hasRect = true;   // false when neither frame query answers
     Rect rect;             // visible frame, screen coordinates
@@ -89,7 +88,7 @@ struct WindowInfo {
 };
 
 // Fills the list with the desktop's top-level windows, front to back. The host plugs in
-// EnumWindows, a script or a test; without one the desktop is empty.
+// its window system's list, a script or a test; without one the desktop is empty.
 using WindowSource = void (*)(std::vector<WindowInfo>& windows);
 
 extern std::vector<Flake> flakes;

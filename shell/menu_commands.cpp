@@ -4,42 +4,42 @@
 #include "menu.h"
 #include "pause.h"
 
-HostStep runCommand(std::int32_t command, std::uint64_t now)
+HostAction runCommand(std::int32_t command, std::uint64_t now)
 {
     switch (command) {
     case pauseCommand:
         if (paused) {
             resumeSnow(now);
-            return HostStep::showOverlay;
+            return HostAction::showOverlay;
         }
         pauseSnow(now);
-        return HostStep::hideOverlay;
+        return HostAction::hideOverlay;
     case lightCommand:
     case steadyCommand:
     case stormCommand:
         setLevel(command - 100);
         resumeSnow(now);
-        return HostStep::showOverlay;
+        return HostAction::showOverlay;
     case windCommand:
         toggleWind();
-        return HostStep::none;
+        return HostAction::none;
     case snowploughsCommand:
         resumeSnow(now);
         sendSnowploughs();
-        return HostStep::showOverlay;
+        return HostAction::showOverlay;
     case santaCommand:
         resumeSnow(now);
         sendSanta();
-        return HostStep::showOverlay;
+        return HostAction::showOverlay;
     case clearCommand:
         clearSnow();
-        return HostStep::none;
+        return HostAction::none;
     case startupCommand:
-        return HostStep::toggleStartup;
+        return HostAction::toggleStartup;
     case updateCommand:
-        return HostStep::checkForUpdates;
+        return HostAction::checkForUpdates;
     case quitCommand:
-        return HostStep::quit;
+        return HostAction::quit;
     }
-    return HostStep::none;
+    return HostAction::none;
 }

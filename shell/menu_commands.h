@@ -1,10 +1,10 @@
 // What each menu command does: the world's part and the pause state here, the rest left to
-// the host in one step.
+// the host in one action.
 #pragma once
 
 #include <cstdint>
 
-enum class HostStep {
+enum class HostAction {
     none,
     showOverlay,     // the command resumed the snow
     hideOverlay,     // the command paused it
@@ -18,7 +18,7 @@ enum class HostStep {
 // milliseconds). Pause flips the pause state; a level, "Send Snowploughs" and "Send Santa"
 // resume the snow first; "Wind" and "Clear Snow" leave it as it is; an unknown id, or none,
 // does nothing.
-HostStep runCommand(std::int32_t command, std::uint64_t now);
+HostAction runCommand(std::int32_t command, std::uint64_t now);
 
 // What the Windows program tells the user when the Run value cannot be changed, UTF-8.
 inline constexpr const char* startupFailureText = "Windows could not update the startup setting.";

@@ -17,7 +17,7 @@ void resumeSnow(std::uint64_t now)
     startFrameClock(now);
 }
 
-void frameTick(std::uint64_t now)
+void runFrameUnlessPaused(std::uint64_t now)
 {
     if (paused)
         return;

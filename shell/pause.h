@@ -20,5 +20,6 @@ void pauseSnow(std::uint64_t now);
 // since now; the host shows the overlay.
 void resumeSnow(std::uint64_t now);
 
-// The frame timer's tick: unless paused, one frame of the core (advance, paint, present).
-void frameTick(std::uint64_t now);
+// What each tick of the frame timer does: unless paused, one frame of the core (advance,
+// paint, present) over the time since previousTime, which then moves on to now.
+void runFrameUnlessPaused(std::uint64_t now);

@@ -60,7 +60,7 @@ void resize()
         SetWindowPos(overlay, HWND_TOPMOST, originX, originY, width, height, SWP_NOACTIVATE);
 }
 
-void presentCanvas(const Rect*, std::size_t)
+void presentFrame(const Rect*, std::size_t)
 {
     POINT destination{originX, originY};
     SIZE size{width, height};

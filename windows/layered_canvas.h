@@ -21,4 +21,4 @@ void releaseCanvas();
 
 // A Present: hands the whole canvas to the overlay window, whatever changed, since a
 // layered window takes its picture in one piece.
-void presentCanvas(const Rect* changed, std::size_t count);
+void presentFrame(const Rect* changed, std::size_t count);

@@ -53,7 +53,7 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == updateTimer)
             checkUpdate(false);
         else
-            frameTick(GetTickCount64());
+            runFrameUnlessPaused(GetTickCount64());
         return 0;
     case trayMessage:
         trayNotify(lParam);
@@ -69,8 +69,8 @@ LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    windowSource = enumerateWindows;
-    present = presentCanvas;
+    windowSource = listWindows;
+    present = presentFrame;
 
     // Looked up, not imported: Windows 10 before 1703 lacks the call and would refuse to load
     // the program. Wine has no per-monitor v2 awareness and refuses; the program runs either way.

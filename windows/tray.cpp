@@ -45,21 +45,21 @@ void toggleRunEntry()
 void run(std::int32_t command)
 {
     switch (runCommand(command, GetTickCount64())) {
-    case HostStep::none:
+    case HostAction::none:
         break;
-    case HostStep::showOverlay:
+    case HostAction::showOverlay:
         ShowWindow(overlay, SW_SHOWNOACTIVATE);
         break;
-    case HostStep::hideOverlay:
+    case HostAction::hideOverlay:
         ShowWindow(overlay, SW_HIDE);
         break;
-    case HostStep::toggleStartup:
+    case HostAction::toggleStartup:
         toggleRunEntry();
         break;
-    case HostStep::checkForUpdates:
+    case HostAction::checkForUpdates:
         checkUpdate(true);
         break;
-    case HostStep::quit:
+    case HostAction::quit:
         DestroyWindow(overlay);
         break;
     }

@@ -36,7 +36,7 @@ BOOL CALLBACK findWindow(HWND window, LPARAM list)
 
     LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
     LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    info.toolOrNoActivate = (exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) != 0;
+    info.auxiliary = (exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) != 0;
     info.child = (style & WS_CHILD) != 0;
 
     DWORD cloaked = 0;
@@ -62,7 +62,7 @@ BOOL CALLBACK findWindow(HWND window, LPARAM list)
 
 }  // namespace
 
-void enumerateWindows(std::vector<WindowInfo>& windows)
+void listWindows(std::vector<WindowInfo>& windows)
 {
     EnumWindows(findWindow, reinterpret_cast<LPARAM>(&windows));
 }

@@ -6,4 +6,4 @@
 #include "world.h"
 
 // A WindowSource: every top-level window, front to back.
-void enumerateWindows(std::vector<WindowInfo>& windows);
+void listWindows(std::vector<WindowInfo>& windows);

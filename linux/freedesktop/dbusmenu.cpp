@@ -200,7 +200,7 @@ int appendIds(sd_bus_message* m, const std::vector<std::int32_t>& ids)
 }
 
 // Reads the rows again and signals what changed; true when anything did.
-bool update()
+bool refreshRows()
 {
     std::vector<TrayRow> now = trayRows();
     MenuDiff diff = menuDiff(shown, now);
@@ -241,7 +241,7 @@ int getLayout(sd_bus_message* m, void*, sd_bus_error* error)
         r = readNames(m, wanted);
     if (r < 0)
         return r;
-    update();
+    refreshRows();
     if (parent != 0 && !isItem(parent))
         return invalidId(error, parent);
     sd_bus_message* reply = nullptr;
@@ -266,7 +266,7 @@ int getGroupProperties(sd_bus_message* m, void*, sd_bus_error*)
         r = readNames(m, wanted);
     if (r < 0)
         return r;
-    update();
+    refreshRows();
     // Items that do not exist are left out; no ids asks for every item.
     std::vector<std::int32_t> items = sortIds(ids, count).known;
     if (count == 0)
@@ -289,7 +289,7 @@ int getProperty(sd_bus_message* m, void*, sd_bus_error* error)
     int r = sd_bus_message_read(m, "is", &id, &name);
     if (r < 0)
         return r;
-    update();
+    refreshRows();
     if (id != 0 && !isItem(id))
         return invalidId(error, id);
     for (const Property& property : properties(id)) {
@@ -314,7 +314,7 @@ void clicked(const std::vector<std::int32_t>& ids)
     for (std::int32_t id : ids)
         commands.push_back(row(id).command);
     chooseRows(commands);
-    update();
+    refreshRows();
 }
 
 int event(sd_bus_message* m, void*, sd_bus_error* error)
@@ -376,7 +376,7 @@ int aboutToShow(sd_bus_message* m, void*, sd_bus_error* error)
         return r;
     if (id != 0 && !isItem(id))
         return invalidId(error, id);
-    return sd_bus_reply_method_return(m, "b", update());
+    return sd_bus_reply_method_return(m, "b", refreshRows());
 }
 
 int aboutToShowGroup(sd_bus_message* m, void*, sd_bus_error*)
@@ -386,7 +386,7 @@ int aboutToShowGroup(sd_bus_message* m, void*, sd_bus_error*)
     int r = readIds(m, ids, count);
     if (r < 0)
         return r;
-    bool changed = update();
+    bool changed = refreshRows();
     SortedIds sorted = sortIds(ids, count);
     if (!changed)
         sorted.known.clear();

@@ -54,7 +54,7 @@ void dispatchUpdateTimer(short revents)
 
 }  // namespace
 
-void startDesktop()
+void startTrayAndUpdates()
 {
     if (openBus()) {
         addLoopSource({prepareBus, dispatchBus});
@@ -71,7 +71,7 @@ void startDesktop()
     checkUpdate(false);
 }
 
-void stopDesktop()
+void stopTrayAndUpdates()
 {
     closeBus();
     stopUpdates();

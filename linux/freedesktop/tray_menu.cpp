@@ -62,25 +62,25 @@ std::vector<std::int32_t> netCommands(const std::vector<std::int32_t>& commands)
     return net;
 }
 
-void runHostStep(HostStep step)
+void runHostAction(HostAction action)
 {
-    switch (step) {
-    case HostStep::none:
+    switch (action) {
+    case HostAction::none:
         break;
-    case HostStep::showOverlay:
-    case HostStep::hideOverlay:
+    case HostAction::showOverlay:
+    case HostAction::hideOverlay:
         overlayPauseChanged();
         break;
-    case HostStep::toggleStartup: {
+    case HostAction::toggleStartup: {
         std::string path = programPath();
         if (path.empty() || !toggleStartAtLogin(path))
             notifyUser(startAtLoginFailureText);
         break;
     }
-    case HostStep::checkForUpdates:
+    case HostAction::checkForUpdates:
         checkUpdate(true);
         break;
-    case HostStep::quit:
+    case HostAction::quit:
         quitLoop();
         break;
     }
@@ -108,13 +108,13 @@ std::vector<TrayRow> trayRows()
 
 void chooseRows(const std::vector<std::int32_t>& commands)
 {
-    HostStep overlay = HostStep::none;
+    HostAction overlay = HostAction::none;
     for (std::int32_t command : netCommands(commands)) {
-        HostStep step = runCommand(command, monotonicMs());
-        if (step == HostStep::showOverlay || step == HostStep::hideOverlay)
-            overlay = step;
+        HostAction action = runCommand(command, monotonicMs());
+        if (action == HostAction::showOverlay || action == HostAction::hideOverlay)
+            overlay = action;
         else
-            runHostStep(step);
+            runHostAction(action);
     }
-    runHostStep(overlay);
+    runHostAction(overlay);
 }

@@ -106,7 +106,7 @@ bool startUpdates()
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return false;
     // Registered after libcurl's set-up, so it runs before OpenSSL's exit clean-up on the
-    // ways out that skip stopDesktop (a lost X connection).
+    // ways out that skip stopTrayAndUpdates (a lost X connection).
     std::atexit(stopUpdates);
     resultFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);

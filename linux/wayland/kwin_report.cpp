@@ -103,7 +103,7 @@ bool readKWinReport(std::string_view answer, std::int64_t ownPid, KWinView& view
         info.minimised = jsonFlag(window, "minimized");
         info.cloaked = !onDesktop(window, current);
         info.taskbar = jsonFlag(window, "dock");
-        info.toolOrNoActivate = jsonFlag(window, "skipTaskbar") || (jsonFlag(window, "dialog") && jsonFlag(window, "transient")) ||
+        info.auxiliary = jsonFlag(window, "skipTaskbar") || (jsonFlag(window, "dialog") && jsonFlag(window, "transient")) ||
                                 std::any_of(std::begin(toolTypes), std::end(toolTypes),
                                             [&](const char* type) { return jsonFlag(window, type); });
         info.hasMonitor = number(window, "monitorTop", top) && top >= std::numeric_limits<std::int32_t>::min() &&

@@ -158,7 +158,7 @@ void disconnectKWin()
     view = KWinView{};
 }
 
-void scanKWin(std::vector<WindowInfo>& windows)
+void listKWinWindows(std::vector<WindowInfo>& windows)
 {
     windows.insert(windows.end(), view.windows.begin(), view.windows.end());
 }

@@ -21,7 +21,7 @@ bool connectKWin(sd_bus* bus, std::string& error);
 void disconnectKWin();
 
 // A WindowSource: the windows of the last report, front to back.
-void scanKWin(std::vector<WindowInfo>& windows);
+void listKWinWindows(std::vector<WindowInfo>& windows);
 // Whether the active window was full screen in the last report.
 bool kwinFullScreenActive();
 const std::vector<Rect>& kwinOutputs();

@@ -279,12 +279,12 @@ bool rebuildLayout()
     }
     canvas.clear();
     canvasBox = box;
-    present = presentSurfaces;
+    present = presentWaylandFrame;
     ++surfaceCounts.layouts;
     return setScreenLayout(box.left, box.top, box.right - box.left, box.bottom - box.top, canvasMemory);
 }
 
-void presentSurfaces(const Rect* changed, std::size_t count)
+void presentWaylandFrame(const Rect* changed, std::size_t count)
 {
     for (auto& s : surfaces) {
         if (!s->memory)

@@ -28,7 +28,7 @@ bool rebuildLayout();
 
 // The core's present: the changed canvas rectangles go into every surface's record, and each
 // surface whose frame callback came commits at once; the others commit when theirs comes.
-void presentSurfaces(const Rect* changed, std::size_t count);
+void presentWaylandFrame(const Rect* changed, std::size_t count);
 // Some surface still has changes it has not committed.
 bool surfacesPending();
 // Destroys every surface and its buffers (before disconnecting).

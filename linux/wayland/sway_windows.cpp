@@ -191,7 +191,7 @@ void swayDispatch(short revents)
         readIncoming();
 }
 
-void scanSway(std::vector<WindowInfo>& windows)
+void listSwayWindows(std::vector<WindowInfo>& windows)
 {
     windows.insert(windows.end(), view.windows.begin(), view.windows.end());
     askTree();

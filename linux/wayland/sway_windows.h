@@ -19,7 +19,7 @@ int swayPrepare(int& fd, short& events);
 void swayDispatch(short revents);
 
 // A WindowSource: the windows of the last tree read, front to back; asks for a new one.
-void scanSway(std::vector<WindowInfo>& windows);
+void listSwayWindows(std::vector<WindowInfo>& windows);
 
 // Whether the focused window was full screen in the last tree.
 bool swayFullScreenActive();

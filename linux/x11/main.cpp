@@ -86,7 +86,7 @@ void frame()
         return;
     }
     raiseIfWanted();
-    frameTick(monotonicMs());
+    runFrameUnlessPaused(monotonicMs());
 }
 
 void handleEvent(const xcb_generic_event_t* event)
@@ -187,7 +187,7 @@ int run()
         std::fprintf(stderr, "tarnwell: the X server has no RandR 1.5; monitors and screen changes go unseen\n");
     watchStacking();
     compositorRunning = watchCompositor();
-    windowSource = scanDesktop;
+    windowSource = listWindows;
     present = presentFrame;
     if (!rebuildScreen()) {
         std::fprintf(stderr, "tarnwell: cannot make the canvas\n");
@@ -195,7 +195,7 @@ int run()
     }
     if (!compositorRunning)
         std::fprintf(stderr, "tarnwell: no compositing manager is running; the snow waits for one\n");
-    startDesktop();
+    startTrayAndUpdates();
     updateVisibility();
     bool polled = runLoop();
 
@@ -203,7 +203,7 @@ int run()
         std::fprintf(stderr, "tarnwell: lost the connection to the X server\n");
         return 1;
     }
-    stopDesktop();
+    stopTrayAndUpdates();
     dropCanvas();
     destroyOverlay();
     xcb_flush(connection);

@@ -122,7 +122,7 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
 
     Kind kind = types.empty() ? (isTransient ? Kind::dialog : Kind::normal) : kindOf(types);
     info.taskbar = kind == Kind::dock;
-    info.toolOrNoActivate = kind == Kind::tool || (kind == Kind::dialog && isTransient) ||
+    info.auxiliary = kind == Kind::tool || (kind == Kind::dialog && isTransient) ||
                             has(state, ewmh._NET_WM_STATE_SKIP_TASKBAR);
 
     // The client's area in root coordinates, grown by the frame the window manager draws
@@ -210,7 +210,7 @@ std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
 
 }  // namespace
 
-void scanDesktop(std::vector<WindowInfo>& windows)
+void listWindows(std::vector<WindowInfo>& windows)
 {
     xcb_window_t root = screen->root;
     xcb_get_property_cookie_t check = askProperty(root, ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);

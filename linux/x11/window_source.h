@@ -8,4 +8,4 @@
 
 // A WindowSource: every client window, front to back. Windows that vanish while they are
 // described are left out; properties that do not parse count as absent.
-void scanDesktop(std::vector<WindowInfo>& windows);
+void listWindows(std::vector<WindowInfo>& windows);

@@ -69,7 +69,7 @@ TEST_F(ScanTest, WhatHidesAnEdgeAndWhatDoesNot)
         {"41 pixels wide", [](WindowInfo&) {}, 50, 400, 41, false},
         {"22 pixels tall", [](WindowInfo&) {}, 90, 112, 400, false},
         {"top above the screen", [](WindowInfo&) {}, -1, 400, 400, false},
-        {"tool window", [](WindowInfo& w) { w.toolOrNoActivate = true; }, 50, 400, 400, false},
+        {"tool window", [](WindowInfo& w) { w.auxiliary = true; }, 50, 400, 400, false},
         {"child window", [](WindowInfo& w) { w.child = true; }, 50, 400, 400, false},
         {"cloaked", [](WindowInfo& w) { w.cloaked = true; }, 50, 400, 400, false},
         {"minimised", [](WindowInfo& w) { w.minimised = true; }, 50, 400, 400, false},
@@ -79,7 +79,7 @@ TEST_F(ScanTest, WhatHidesAnEdgeAndWhatDoesNot)
         {"tool-window taskbar",
          [](WindowInfo& w) {
              w.taskbar = true;
-             w.toolOrNoActivate = true;
+             w.auxiliary = true;
              w.child = true;
          },
          50, 400, 400, true},

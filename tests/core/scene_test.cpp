@@ -16,7 +16,7 @@ TEST_F(SceneTest, TwoMinutesOfABusyDesktop)
         auto k = static_cast<std::int32_t>(id);
         window(id, 40 + 110 * k, 60 + 45 * k, 400 + 110 * k, 420 + 40 * k);
     }
-    window(100, 0, 860, 1600, 900, true).toolOrNoActivate = true;
+    window(100, 0, 860, 1600, 900, true).auxiliary = true;
 
     int snowmenBuilt = 0, snowmenKnocked = 0, crashes = 0, flights = 0, spills = 0;
     float deepest = 0;

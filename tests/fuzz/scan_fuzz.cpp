@@ -58,7 +58,7 @@ WindowInfo randomWindow(FuzzedDataProvider& input)
     auto rarely = [&input] { return input.ConsumeIntegralInRange(0, 7) == 0; };
     w.visible = !rarely();
     w.minimised = rarely();
-    w.toolOrNoActivate = rarely();
+    w.auxiliary = rarely();
     w.child = rarely();
     w.cloaked = rarely();
     w.self = rarely();

@@ -8,19 +8,19 @@
 
 namespace {
 
-// Every command from a paused and from a running program: the step left to the host, the
+// Every command from a paused and from a running program: the action left to the host, the
 // pause state after it, whether the frame clock restarts, and the world's part.
-TEST(MenuCommands, StepsPauseStateAndWorld)
+TEST(MenuCommands, ActionsPauseStateAndWorld)
 {
     struct Case {
         std::int32_t command;
         bool pausedBefore;
-        HostStep step;
+        HostAction action;
         bool pausedAfter;
         bool clockRestarts;
         bool (*worldChanged)();
     };
-    using S = HostStep;
+    using A = HostAction;
     auto none = static_cast<bool (*)()>(nullptr);
     auto storm = [] { return intensity == 3; };
     auto light = [] { return intensity == 1; };
@@ -29,19 +29,19 @@ TEST(MenuCommands, StepsPauseStateAndWorld)
     auto ploughs = [] { return ledges[0].actor.wait == 0 && ledges[0].oncomingIn == 0 && !ledges[0].actor.shoveller; };
     auto cleared = [] { return flakes.empty(); };
     const Case cases[] = {
-        {pauseCommand, false, S::hideOverlay, true, true, none},
-        {pauseCommand, true, S::showOverlay, false, true, none},
-        {stormCommand, true, S::showOverlay, false, true, storm},
-        {lightCommand, false, S::showOverlay, false, true, light},  // resumes a running program too
-        {windCommand, true, S::none, true, false, calm},
-        {snowploughsCommand, true, S::showOverlay, false, true, ploughs},
-        {santaCommand, true, S::showOverlay, false, true, santa},
-        {clearCommand, true, S::none, true, false, cleared},
-        {startupCommand, true, S::toggleStartup, true, false, none},
-        {updateCommand, false, S::checkForUpdates, false, false, none},
-        {quitCommand, false, S::quit, false, false, none},
-        {noCommand, true, S::none, true, false, none},
-        {42, false, S::none, false, false, none},
+        {pauseCommand, false, A::hideOverlay, true, true, none},
+        {pauseCommand, true, A::showOverlay, false, true, none},
+        {stormCommand, true, A::showOverlay, false, true, storm},
+        {lightCommand, false, A::showOverlay, false, true, light},  // resumes a running program too
+        {windCommand, true, A::none, true, false, calm},
+        {snowploughsCommand, true, A::showOverlay, false, true, ploughs},
+        {santaCommand, true, A::showOverlay, false, true, santa},
+        {clearCommand, true, A::none, true, false, cleared},
+        {startupCommand, true, A::toggleStartup, true, false, none},
+        {updateCommand, false, A::checkForUpdates, false, false, none},
+        {quitCommand, false, A::quit, false, false, none},
+        {noCommand, true, A::none, true, false, none},
+        {42, false, A::none, false, false, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -54,7 +54,7 @@ TEST(MenuCommands, StepsPauseStateAndWorld)
         flakes.assign(5, Flake{});
         paused = c.pausedBefore;
         previousTime = 100;
-        EXPECT_EQ(runCommand(c.command, 5000), c.step);
+        EXPECT_EQ(runCommand(c.command, 5000), c.action);
         EXPECT_EQ(paused, c.pausedAfter);
         EXPECT_EQ(previousTime, c.clockRestarts ? 5000u : 100u);
         if (c.worldChanged)

@@ -12,17 +12,17 @@ TEST(Pause, FrameTicksHonourIt)
 {
     resetWorld();
     resumeSnow(1000);
-    frameTick(1033);
+    runFrameUnlessPaused(1033);
     EXPECT_FLOAT_EQ(animationTime, 0.033f);
     EXPECT_EQ(previousTime, 1033u);
 
     pauseSnow(1040);
-    frameTick(1073);
-    frameTick(9000);
+    runFrameUnlessPaused(1073);
+    runFrameUnlessPaused(9000);
     EXPECT_FLOAT_EQ(animationTime, 0.033f);
 
     resumeSnow(20000);
-    frameTick(20020);
+    runFrameUnlessPaused(20020);
     EXPECT_FLOAT_EQ(animationTime, 0.053f);
     paused = false;
 }

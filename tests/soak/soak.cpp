@@ -77,7 +77,7 @@ struct Desktop {
         WindowInfo window;
         window.id = chance(0.02) && !windows.empty() ? windows[0].id : nextId++;  // now and then a reused id
         window.rect = randomRect();
-        window.toolOrNoActivate = chance(0.05);
+        window.auxiliary = chance(0.05);
         window.child = chance(0.02);
         window.cloaked = chance(0.03);
         window.hasRect = !chance(0.02);
@@ -93,7 +93,7 @@ struct Desktop {
         WindowInfo bar;
         bar.id = nextId++;
         bar.taskbar = true;
-        bar.toolOrNoActivate = true;
+        bar.auxiliary = true;
         bar.monitorTop = screen.y;
         bar.rect = {screen.x, screen.y + screen.h - 48, screen.x + screen.w, screen.y + screen.h};
         windows.push_back(bar);

@@ -14,7 +14,7 @@ void writeWindowScript(std::ostream& out, const Rect& screen, const std::vector<
             out << " hidden";
         if (w.minimised)
             out << " minimised";
-        if (w.toolOrNoActivate)
+        if (w.auxiliary)
             out << " tool";
         if (w.cloaked)
             out << " cloaked";

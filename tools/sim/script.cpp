@@ -115,7 +115,7 @@ bool flag(Line& line, const std::string& name, WindowInfo& window)
     else if (name == "minimised")
         window.minimised = true;
     else if (name == "tool" || name == "noactivate")
-        window.toolOrNoActivate = true;
+        window.auxiliary = true;
     else if (name == "child")
         window.child = true;
     else if (name == "cloaked")

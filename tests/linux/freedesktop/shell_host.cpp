@@ -63,10 +63,10 @@ int main()
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!startLoop({{prepareNoDisplay, dispatchNoDisplay}, nullptr, showPause}))
         return 1;
-    startDesktop();
+    startTrayAndUpdates();
     showWorld();
     bool polled = runLoop();
     showWorld();
-    stopDesktop();
+    stopTrayAndUpdates();
     return polled ? 0 : 1;
 }

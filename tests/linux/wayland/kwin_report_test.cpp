@@ -19,7 +19,7 @@ TEST(KWinReport, CapturedReportFrontToBack)
     // By stacking order, top first: the two bars, the dock, the Qt window.
     const WindowInfo& topBar = view.windows[0];
     EXPECT_EQ(topBar.id, kwinWindowId("{8377cef3-6909-4e94-8175-5af8a0838d04}"));
-    EXPECT_TRUE(topBar.toolOrNoActivate) << "a layer surface skips the taskbar";
+    EXPECT_TRUE(topBar.auxiliary) << "a layer surface skips the taskbar";
     EXPECT_FALSE(topBar.taskbar) << "waybar's namespace is no dock";
     EXPECT_EQ(view.windows[1].rect.left, 1600);
     const WindowInfo& dock = view.windows[2];
@@ -28,7 +28,7 @@ TEST(KWinReport, CapturedReportFrontToBack)
     EXPECT_EQ(dock.rect.top, 830);
     EXPECT_EQ(dock.rect.right, 1000);
     const WindowInfo& window = view.windows[3];
-    EXPECT_FALSE(window.toolOrNoActivate || window.taskbar || window.minimised || window.cloaked || window.self);
+    EXPECT_FALSE(window.auxiliary || window.taskbar || window.minimised || window.cloaked || window.self);
     EXPECT_EQ(window.rect.left, 550);
     EXPECT_EQ(window.rect.top, 266);
     EXPECT_EQ(window.rect.bottom, 266 + 337) << "the frame with its title bar";
@@ -89,7 +89,7 @@ TEST(KWinReport, Rules)
         EXPECT_EQ(w.minimised, c.minimised);
         EXPECT_EQ(w.cloaked, c.cloaked);
         EXPECT_EQ(w.taskbar, c.taskbar);
-        EXPECT_EQ(w.toolOrNoActivate, c.tool);
+        EXPECT_EQ(w.auxiliary, c.tool);
         EXPECT_EQ(w.self, c.self);
         EXPECT_EQ(w.hasMonitor, c.hasMonitor);
         EXPECT_TRUE(w.visible && w.hasRect && !w.child);

@@ -40,7 +40,7 @@ void expectWindows(const SwayView& view, const std::vector<Expected>& expected)
         EXPECT_EQ(w.taskbar, e.taskbar);
         EXPECT_EQ(w.hasMonitor, e.hasMonitor);
         EXPECT_EQ(w.monitorTop, e.monitorTop);
-        EXPECT_FALSE(w.minimised || w.toolOrNoActivate || w.child || w.self || !w.hasRect);
+        EXPECT_FALSE(w.minimised || w.auxiliary || w.child || w.self || !w.hasRect);
     }
 }
 

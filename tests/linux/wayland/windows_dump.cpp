@@ -69,8 +69,8 @@ void busDispatch(short)
     }
 }
 
-const Source sway{connectSway, disconnectSway, swayPrepare, swayDispatch, scanSway, swayFullScreenActive, swayOutputs};
-const Source kwin{connectBusAndKWin, disconnectKWinAndBus, busPrepare, busDispatch, scanKWin, kwinFullScreenActive,
+const Source sway{connectSway, disconnectSway, swayPrepare, swayDispatch, listSwayWindows, swayFullScreenActive, swayOutputs};
+const Source kwin{connectBusAndKWin, disconnectKWinAndBus, busPrepare, busDispatch, listKWinWindows, kwinFullScreenActive,
                   kwinOutputs};
 const Source* source = nullptr;
 std::vector<WindowInfo> seen;

@@ -34,7 +34,7 @@ unsigned int nextSequence()
 void rememberScan(std::vector<WindowInfo>& windows)
 {
     unsigned int before = nextSequence();
-    scanDesktop(windows);
+    listWindows(windows);
     requests = nextSequence() - before - 1;
     seen = windows;
 }
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     // Scans first, while windows come and go, if asked.
     std::vector<WindowInfo> windows;
     for (long i = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0; i > 0; --i)
-        scanDesktop(windows);
+        listWindows(windows);
     randomEngine.seed(1);
     windowSource = rememberScan;
     advance(0.001f);
