@@ -8,6 +8,7 @@ old_edge=480x12+400+288  # the left part of the old edge: open desktop after the
 old_row=480x1+400+299    # its row right above notepad's frame
 below=480x150+400+301    # under it, where the old snow falls
 above=480x150+400+100    # as much open desktop above it: the same wind, and no ledge
+sky=480x12+400+100       # as many rows of open desktop as the old edge
 
 notepad_under_snow 10
 before="$harness_dir/before.png"
@@ -35,12 +36,13 @@ for shot in $(seq $shots); do
 done
 sleep 3
 screenshot "$harness_dir/later.png"
-cp "$harness_dir/before.png" "$harness_dir/snowed.png" "$harness_dir"/falling-*.png "$harness_dir/later.png" \
-    "$TEST_OUTPUT/"
+cp "$before" "$harness_dir"/{snowed,falling-*,later}.png "$TEST_OUTPUT/"
 poll 5 notepad_at "900 300 1600 700" || fail "notepad did not move"
 
 snowed=$(changed "$before" "$harness_dir/snowed.png" "$old_edge")
 bare=$(changed "$before" "$harness_dir/later.png" "$old_edge")
+# Flakes fall through the bare edge as through any open desktop.
+falling=$(changed "$before" "$harness_dir/later.png" "$sky")
 # Flake pixels below the old edge less those above it; summed over three shots in a row, the
 # time the spill surely spends below.
 extras=()
@@ -53,9 +55,10 @@ for ((shot = 0; shot + 3 <= shots; shot++)); do
     three=$((extras[shot] + extras[shot + 1] + extras[shot + 2]))
     [ "$three" -le "$spilled" ] || spilled=$three
 done
-log "old edge: $covered pixels above it snow, $snowed in its snow before the move, $bare after;" \
+log "old edge: $covered pixels above it snow, $snowed in its snow before the move, $bare after" \
+    "($falling in the sky);" \
     "under it at best $spilled more flake pixels than above it in three shots (${extras[*]})"
 
-[ "$bare" -le $((snowed / 8)) ] || fail "the old edge kept its snow: $bare of $snowed pixels"
+[ "$bare" -le $((falling + snowed / 8)) ] || fail "the old edge kept its snow: $bare of $snowed pixels ($falling in the sky)"
 [ "$spilled" -ge $((2 * covered)) ] || fail "the old snow did not fall as flakes: $spilled extra pixels for $covered of snow"
 log "passed"
