@@ -44,7 +44,9 @@ bare=$(changed "$before" "$harness_dir/later.png" "$old_edge")
 # Flakes fall through the bare edge as through any open desktop.
 falling=$(changed "$before" "$harness_dir/later.png" "$sky")
 # Flake pixels below the old edge less those above it; summed over three shots in a row, the
-# time the spill surely spends below.
+# time the spill surely spends below: some 2.6 to 6 times the row above the old frame.
+# Without the spill the region below has fewer flakes at first, as the ledge kept the usual
+# ones off it, and later about as many: at most 1.5 times.
 extras=()
 for shot in $(seq $shots); do
     extras+=($(($(unlike "$harness_dir/falling-$shot.png" "$below" "$ground") \
