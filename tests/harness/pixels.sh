@@ -9,9 +9,10 @@ changed() {
     compare -metric AE -fuzz 3% "$a" "$b" null: 2>&1 | cut -d' ' -f1 || true
 }
 
-# unlike SHOT REGION COLOUR: how many pixels of the region are not of that colour.
+# unlike SHOT REGION COLOUR: how many pixels of the region are not of that colour, black
+# ones too (picom now and then shows a frame's flakes black).
 unlike() {
-    convert "$1" -crop "$2" +repage -fuzz 3% -fill black -opaque "$3" -fill white +opaque black \
+    convert "$1" -crop "$2" +repage -fuzz 3% -transparent "$3" -alpha extract \
         -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
