@@ -72,7 +72,7 @@ keep /dev/null bash -c 'setpriv --pdeathsig KILL sleep "$1" || exit
         [ "$child" = $$ ] || kill -TERM "$child"
     done' watchdog "${HARNESS_LIMIT:-120}" $$
 
-unset WAYLAND_DISPLAY XAUTHORITY
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE XAUTHORITY
 if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
     # Three monitors, shared with the Wine tests; in root coordinates 1280x1024 at (0, 200),
     # the primary 1920x1080 at (1280, 0), and 1024x768 at (3200, 500), the lowest.
