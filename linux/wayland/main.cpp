@@ -177,6 +177,11 @@ int run()
 int runWayland(const ProgramOptions& options)
 {
     presentWholeSurfaces = options.presentWhole;
+    // A Wayland client cannot read the screen back; the tests compare the canvas with shots.
+    if (options.readbackAfter > 0) {
+        std::fprintf(stderr, "tarnwell: --selftest-readback reads an X window back; there is none on Wayland\n");
+        return 2;
+    }
     if (options.quit)
         return quitRunning();
     if (!connectWayland())
