@@ -11,6 +11,8 @@ sd_bus* bus = nullptr;
 
 bool openBus()
 {
+    if (bus != nullptr)
+        return true;
     int result = sd_bus_open_user(&bus);
     if (result < 0) {
         bus = nullptr;

@@ -5,7 +5,7 @@
 
 extern sd_bus* bus;  // null without a session bus: the program runs without tray and notifications
 
-bool openBus();
+bool openBus();  // true at once when already open
 void closeBus();  // flushes what is queued (the tray item's withdrawal) and hangs up
 
 // For the poll loop: the socket, the events to wait for and how long at most (-1: no limit).

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "clock.h"
 #include "kwin_report.h"
@@ -66,19 +68,15 @@ void unloadScript()
                        scriptName);
 }
 
-// KWin 5 puts a loaded script at /<id>, KWin 6 at /Scripting/Script<id>.
-bool runScript(std::int32_t id, std::string& error)
+// Scripting.start runs every loaded script that does not run yet, this one among them. Not
+// the script's own run: KWin 5.27 numbers a new script by how many are loaded, so with others
+// loaded and some gone its id can be one whose object path another script already holds, and
+// run there reaches that one.
+bool runScripts(std::string& error)
 {
     sd_bus_error busError = SD_BUS_ERROR_NULL;
-    bool ran = false;
-    for (std::string path : {"/" + std::to_string(id), "/Scripting/Script" + std::to_string(id)}) {
-        sd_bus_error_free(&busError);
-        if (sd_bus_call_method(reportBus, kwinName, path.c_str(), "org.kde.kwin.Script", "run", &busError, nullptr,
-                               "") >= 0) {
-            ran = true;
-            break;
-        }
-    }
+    bool ran = sd_bus_call_method(reportBus, kwinName, "/Scripting", scriptingInterface, "start", &busError, nullptr,
+                                  "") >= 0;
     if (!ran)
         fail(error, "KWin did not run the window script", busError);
     sd_bus_error_free(&busError);
@@ -103,6 +101,11 @@ bool start(std::string& error)
         error = std::string("cannot own the bus name ") + busName;
         return false;
     }
+    // KWin's answer to a missing file is an id whose run fails: say what is missing.
+    if (access(kwinScriptPath, R_OK) != 0) {
+        error = std::string("cannot read KWin's window script ") + kwinScriptPath + ": " + std::strerror(errno);
+        return false;
+    }
     unloadScript();
     std::int32_t id = -1;
     ok = sd_bus_call_method(reportBus, kwinName, "/Scripting", scriptingInterface, "loadScript", &busError, &reply,
@@ -115,7 +118,7 @@ bool start(std::string& error)
         return false;
     }
     scriptLoaded = true;
-    return runScript(id, error);
+    return runScripts(error);
 }
 
 }  // namespace

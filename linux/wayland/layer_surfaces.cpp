@@ -51,6 +51,7 @@ std::vector<std::uint32_t> canvas;
 Rect canvasBox;               // the layout the canvas covers
 std::vector<Rect> layoutNow;  // the outputs' rectangles the canvas was made for
 std::vector<Rect> boxes;
+bool hidden = false;
 
 std::uint32_t* canvasMemory(std::int32_t w, std::int32_t h)
 {
@@ -228,6 +229,31 @@ void createSurface(Output& o)
     surfaces.push_back(std::move(s));
 }
 
+// A surface on every described output that has none (unless hidden), each showing its part
+// of the layout's box.
+void coverOutputs()
+{
+    for (auto& o : wayland.outputs) {
+        bool has = std::any_of(surfaces.begin(), surfaces.end(), [&](const auto& s) { return s->output == o.get(); });
+        if (o->described && !has && !o->overlayClosed && !hidden)
+            createSurface(*o);
+    }
+    Rect box = layoutBounds(wayland.outputs);
+    for (auto& s : surfaces) {
+        const Rect& o = s->output->logical;
+        s->part = Rect{o.left - box.left, o.top - box.top, o.right - box.left, o.bottom - box.top};
+        if (s->configured && s->output->scale != s->scale)
+            allocateBuffers(*s, s->width, s->height, s->output->scale);
+    }
+}
+
+void destroySurfaces()
+{
+    for (auto& s : surfaces)
+        destroySurface(*s);
+    surfaces.clear();
+}
+
 }  // namespace
 
 bool rebuildLayout()
@@ -249,21 +275,11 @@ bool rebuildLayout()
                           wayland.outputs.end());
 
     std::vector<Rect> layout;
-    for (auto& o : wayland.outputs) {
-        if (!o->described)
-            continue;
-        layout.push_back(o->logical);
-        bool has = std::any_of(surfaces.begin(), surfaces.end(), [&](const auto& s) { return s->output == o.get(); });
-        if (!has && !o->overlayClosed)
-            createSurface(*o);
-    }
+    for (auto& o : wayland.outputs)
+        if (o->described)
+            layout.push_back(o->logical);
+    coverOutputs();
     Rect box = layoutBounds(wayland.outputs);
-    for (auto& s : surfaces) {
-        const Rect& o = s->output->logical;
-        s->part = Rect{o.left - box.left, o.top - box.top, o.right - box.left, o.bottom - box.top};
-        if (s->configured && s->output->scale != s->scale)
-            allocateBuffers(*s, s->width, s->height, s->output->scale);
-    }
     bool same = layout.size() == layoutNow.size() &&
                 std::equal(layout.begin(), layout.end(), layoutNow.begin(), [](const Rect& a, const Rect& b) {
                     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -314,9 +330,19 @@ bool surfacesPending()
 
 void dropSurfaces()
 {
-    for (auto& s : surfaces)
-        destroySurface(*s);
-    surfaces.clear();
+    destroySurfaces();
     canvas.clear();
     layoutNow.clear();
+}
+
+void hideSurfaces()
+{
+    hidden = true;
+    destroySurfaces();
+}
+
+void showSurfaces()
+{
+    hidden = false;
+    coverOutputs();
 }

@@ -34,6 +34,11 @@ bool surfacesPending();
 // Destroys every surface and its buffers (before disconnecting).
 void dropSurfaces();
 
+// Making way (a full-screen window, a pause): the surfaces go, the canvas and the world stay,
+// and no rebuild makes new ones until they are shown again, each from the whole canvas.
+void hideSurfaces();
+void showSurfaces();
+
 // Called whenever a surface gets new buffers: its output's name, the buffers' size in pixels
 // and their scale.
 extern void (*surfaceSized)(const char* output, std::int32_t width, std::int32_t height, std::int32_t scale);

@@ -1,11 +1,9 @@
-// The X11 overlay program: one connection and one window, the connection's part in the
-// program's poll loop (loop.h), and what the snow's visibility depends on here.
+// The X11 backend: one connection and one window, the connection's part in the program's
+// poll loop (loop.h), and what the snow's visibility depends on here.
 #include <poll.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include <xcb/randr.h>
 
@@ -24,6 +22,7 @@
 #include "single_instance.h"
 #include "stacking.h"
 #include "window_source.h"
+#include "x11_program.h"
 
 namespace {
 
@@ -171,13 +170,6 @@ void dispatchX11(short revents)
         std::free(xcb_poll_for_event(connection));  // lets XCB notice the broken connection
 }
 
-// --selftest-readback N is the tests' own switch (see readback.h) and not listed.
-int usage()
-{
-    std::fprintf(stderr, "usage: tarnwell [--quit | --present-whole]\n");
-    return 2;
-}
-
 int run()
 {
     if (!startLoop({{prepareX11, dispatchX11}, frame, updateVisibility}))
@@ -212,34 +204,21 @@ int run()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int runX11(const ProgramOptions& options)
 {
-    bool quit = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--quit")
-            quit = true;
-        else if (arg == "--present-whole")
-            presentEveryPixel = true;
-        else if (arg == "--selftest-readback" && i + 1 < argc)
-            readbackAfter = std::strtol(argv[++i], nullptr, 10);
-        else
-            return usage();
-    }
-    // A write to a server that went away must end in the message below, not in SIGPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    presentEveryPixel = options.presentWhole;
+    readbackAfter = options.readbackAfter;
     if (!connectDisplay())
         return 1;
-
     Reply<xcb_query_extension_reply_t> xwayland(
         xcb_query_extension_reply(connection, xcb_query_extension(connection, 8, "XWAYLAND"), nullptr));
     if (xwayland && xwayland->present) {
         std::fprintf(stderr, "tarnwell: this is XWayland, where the desktop's own windows cannot be seen; "
-                             "Tarnwell needs an X11 session\n");
+                             "Tarnwell runs there with --display-backend=wayland\n");
         disconnectDisplay();
         return 1;
     }
-    if (quit) {
+    if (options.quit) {
         bool asked = askRunningToQuit();
         if (!asked)
             std::fprintf(stderr, "tarnwell: no Tarnwell runs on this display\n");

@@ -8,7 +8,8 @@
 display_dir=$(dirname "${BASH_SOURCE[0]}")
 
 start_display() {
-    unset WAYLAND_DISPLAY XAUTHORITY
+    # A session that says it is Wayland would steer the program away from this display.
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE XAUTHORITY
     if [ "${HARNESS_SERVER:-xvfb}" = xorg-dummy ]; then
         source "$display_dir/xorg-dummy.sh"
         xorg_dummy_start "$harness_dir" || fail "Xorg with three dummy monitors did not start: $(tail -n 5 "$harness_dir/xorg.out")"

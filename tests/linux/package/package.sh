@@ -36,7 +36,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || fail "the package holds:
 $files"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in xdg-utils ca-certificates libcurl4 libsystemd0 libxcb1; do
+for needed in xdg-utils ca-certificates libcurl4 libsystemd0 libxcb1 libwayland-client0; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 

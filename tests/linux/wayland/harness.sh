@@ -45,6 +45,7 @@ keep_prefix() {
     prefix+=(setpriv --pdeathsig KILL env -i HOME="$work_dir" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run_dir")
     [ -n "${WAYLAND_DISPLAY:-}" ] && prefix+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
     [ -n "${SWAYSOCK:-}" ] && prefix+=(SWAYSOCK="$SWAYSOCK")
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && prefix+=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
     return 0
 }
 as_user() {

@@ -1,5 +1,6 @@
-// The Wayland overlay driving the core, for the tests and the bench: one poll loop over the
-// compositor connection, a 33 ms frame tick and the signals, with a scene the test chooses.
+// The Wayland overlay driving the core, for the tests and the bench: the program's poll loop
+// (loop.h) over the compositor connection, its frame tick and quit signals, with a scene the
+// test chooses.
 //   --present-whole     every frame copies and damages every surface whole
 //   --window X,Y,W,H    a window the scan sees, in logical coordinates (front to back)
 //   --still             nothing moves: no step, every ledge 8 deep in snow, one fixed time
@@ -11,11 +12,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
-#include <sys/timerfd.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,15 +21,16 @@
 #include <vector>
 
 #include "canvas.h"
+#include "clock.h"
 #include "display.h"
 #include "hosting.h"
 #include "layer_surfaces.h"
+#include "loop.h"
 #include "paint.h"
 #include "world.h"
 
 namespace {
 
-constexpr long framePeriod = 33;  // ms
 constexpr float stillDepth = 8.0f;
 
 std::vector<Rect> windowsGiven;
@@ -42,13 +41,9 @@ long framesRun = 0;
 int dumps = 0;
 bool dumpWanted = false;
 bool frozenSaid = false;
-
-std::uint64_t monotonicMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
-}
+int dumpSignal = -1;  // SIGUSR1's signalfd
+std::uint64_t previous = 0;
+std::uint64_t layoutsShown = 0;
 
 void givenWindows(std::vector<WindowInfo>& windows)
 {
@@ -122,6 +117,57 @@ bool parseRect(const char* text, Rect& r)
     return true;
 }
 
+void frame()
+{
+    if (freezeAfter > 0 && framesRun >= freezeAfter)
+        return;
+    std::uint64_t now = monotonicMs();
+    if (still)
+        stillFrame();
+    else
+        runFrame(now, previous);
+    previous = now;
+    ++framesRun;
+}
+
+// The connection's part in the loop, with what the test watches for: a new layout printed,
+// a dump once every surface has committed, "frozen" once the last frame is shown.
+int prepareHost(int& fd, short& events)
+{
+    if (outputsChanged) {
+        rebuildLayout();
+        if (surfaceCounts.layouts != layoutsShown) {
+            layoutsShown = surfaceCounts.layouts;
+            printLayout();
+        }
+    }
+    if (dumpWanted && !surfacesPending())
+        dump();
+    if (freezeAfter > 0 && framesRun >= freezeAfter && !frozenSaid && !surfacesPending()) {
+        frozenSaid = true;
+        std::printf("frozen\n");
+    }
+    int timeout = prepareWayland(fd, events);
+    if (waylandLost())
+        quitLoop();
+    return timeout;
+}
+
+int prepareDumpSignal(int& fd, short& events)
+{
+    fd = dumpSignal;
+    events = POLLIN;
+    return -1;
+}
+
+void dispatchDumpSignal(short revents)
+{
+    signalfd_siginfo info;
+    if (revents & POLLIN)
+        while (read(dumpSignal, &info, sizeof info) == sizeof info)
+            dumpWanted = !dumpPath.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -147,16 +193,11 @@ int main(int argc, char** argv)
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     signal(SIGPIPE, SIG_IGN);
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int s : {SIGTERM, SIGINT, SIGUSR1})
-        sigaddset(&signals, s);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    int signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
-    int frameTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    itimerspec period{};
-    period.it_interval.tv_nsec = period.it_value.tv_nsec = framePeriod * 1000000L;
-    timerfd_settime(frameTimer, 0, &period, nullptr);
+    sigset_t dumpSet;
+    sigemptyset(&dumpSet);
+    sigaddset(&dumpSet, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &dumpSet, nullptr);
+    dumpSignal = signalfd(-1, &dumpSet, SFD_CLOEXEC | SFD_NONBLOCK);
 
     if (!connectWayland())
         return 1;
@@ -168,47 +209,13 @@ int main(int argc, char** argv)
     }
     windowSource = givenWindows;
     surfaceSized = printBuffers;
-    std::uint64_t previous = monotonicMs();
-    std::uint64_t layoutsShown = 0;
-    bool quitting = false;
+    if (dumpSignal < 0 || !startLoop({{prepareHost, dispatchWayland}, frame, [] {}}))
+        return 1;
+    addLoopSource({prepareDumpSignal, dispatchDumpSignal});
+    previous = monotonicMs();
     outputsChanged = true;
-    while (!quitting && !waylandLost()) {
-        if (outputsChanged) {
-            rebuildLayout();
-            if (surfaceCounts.layouts != layoutsShown) {
-                layoutsShown = surfaceCounts.layouts;
-                printLayout();
-            }
-        }
-        if (dumpWanted && !surfacesPending())
-            dump();
-        if (freezeAfter > 0 && framesRun >= freezeAfter && !frozenSaid && !surfacesPending()) {
-            frozenSaid = true;
-            std::printf("frozen\n");
-        }
-        pollfd fds[3] = {{-1, 0, 0}, {frameTimer, POLLIN, 0}, {signalFd, POLLIN, 0}};
-        prepareWayland(fds[0].fd, fds[0].events);
-        if (poll(fds, 3, -1) < 0 && errno != EINTR)
-            break;
-        dispatchWayland(fds[0].revents);
-        signalfd_siginfo info;
-        while (read(signalFd, &info, sizeof info) == sizeof info) {
-            if (info.ssi_signo == SIGUSR1)
-                dumpWanted = !dumpPath.empty();
-            else
-                quitting = true;
-        }
-        std::uint64_t expirations;
-        if (read(frameTimer, &expirations, sizeof expirations) > 0 && (freezeAfter == 0 || framesRun < freezeAfter)) {
-            std::uint64_t now = monotonicMs();
-            if (still)
-                stillFrame();
-            else
-                runFrame(now, previous);
-            previous = now;
-            ++framesRun;
-        }
-    }
+    setFrameTimer(true);
+    bool polled = runLoop();
     if (waylandLost()) {
         std::fprintf(stderr, "tarnwell: lost the connection to the Wayland compositor\n");
         return 1;
@@ -216,5 +223,5 @@ int main(int argc, char** argv)
     printCounts("exit");
     dropSurfaces();
     disconnectWayland();
-    return 0;
+    return polled ? 0 : 1;
 }

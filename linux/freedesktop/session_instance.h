@@ -1,0 +1,15 @@
+// One Tarnwell per session where there are no X selections: the running one owns the bus
+// name org.tarnwell.Tarnwell on the session bus, and `tarnwell --quit` calls its Quit. The
+// bus daemon gives a name one owner, and only clients of the same session bus reach it.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+enum class SessionInstance {
+    claimed,  // this one owns the name and serves Quit (which ends the loop)
+    running,  // another Tarnwell owns it
+    refused,  // the bus said no (said on standard error)
+};
+SessionInstance claimSessionInstance(sd_bus* bus);
+// Asks the owner of the name to quit; false when none runs.
+bool askSessionInstanceToQuit(sd_bus* bus);

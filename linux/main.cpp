@@ -1,0 +1,30 @@
+// tarnwell: reads what it is asked, picks the display backend (loop.h's one loop runs
+// either) and hands over to it.
+#include <signal.h>
+
+#include <cstdio>
+
+#include "program_options.h"
+#include "wayland_program.h"
+#include "x11_program.h"
+
+namespace {
+
+// --selftest-readback N is the tests' own switch (see readback.h) and not listed.
+int usage()
+{
+    std::fprintf(stderr, "usage: tarnwell [--quit | --present-whole] [--display-backend=x11|wayland]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ProgramOptions options;
+    if (!readProgramOptions(argc, argv, options))
+        return usage();
+    // A write to a server that went away must end in the backend's message, not in SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    return chosenDisplay(options) == DisplayChoice::wayland ? runWayland(options) : runX11(options);
+}

@@ -1,0 +1,212 @@
+// The Wayland backend: the compositor connection's part in the program's poll loop
+// (loop.h), the overlay's surfaces, the compositor's account of the windows (sway's IPC or
+// KWin's script), and what the snow's visibility depends on here.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bus.h"
+#include "clock.h"
+#include "desktop.h"
+#include "display.h"
+#include "hosting.h"
+#include "kwin_windows.h"
+#include "layer_surfaces.h"
+#include "loop.h"
+#include "pause.h"
+#include "session_instance.h"
+#include "sway_windows.h"
+#include "wayland_program.h"
+
+namespace {
+
+enum class WindowAccount { sway, kwin };
+WindowAccount account = WindowAccount::sway;
+
+bool shown = false;
+// The frames stopped while the snow ran: the time until the next show must not count. A
+// resume starts the clock itself.
+bool clockStale = true;
+
+bool fullScreenActive()
+{
+    return account == WindowAccount::sway ? swayFullScreenActive() : kwinFullScreenActive();
+}
+
+// Shown unless paused or making way for a full-screen window (a topmost translucent surface
+// keeps compositors from scanning a game or video out directly); frames run only while shown.
+void updateVisibility()
+{
+    bool show = !paused && !fullScreenActive();
+    if (!show && !paused)
+        clockStale = true;
+    if (show == shown)
+        return;
+    shown = show;
+    if (show) {
+        showSurfaces();
+        if (clockStale)
+            startFrameClock(monotonicMs());
+        clockStale = false;
+    } else {
+        hideSurfaces();
+    }
+    setFrameTimer(show);
+}
+
+void frame()
+{
+    runFrameUnlessPaused(monotonicMs());
+}
+
+// The connection's part in the loop: outputs that changed rebuild the canvas, the window
+// account's full-screen answer (it comes on its own source) is followed, then what has
+// arrived is dispatched and the requests go out.
+int prepareConnection(int& fd, short& events)
+{
+    if (outputsChanged && !rebuildLayout() && !waylandLost())
+        std::fprintf(stderr, "tarnwell: no canvas for the outputs' layout\n");
+    updateVisibility();
+    int timeout = prepareWayland(fd, events);
+    if (waylandLost())
+        quitLoop();
+    // What was just dispatched may have changed the outputs: no sleeping on that.
+    return outputsChanged ? 0 : timeout;
+}
+
+// KWin's name has an owner on the session bus.
+bool kwinOnBus()
+{
+    if (bus == nullptr)
+        return false;
+    sd_bus_message* reply = nullptr;
+    int owned = 0;
+    bool asked = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "NameHasOwner", nullptr, &reply, "s", "org.kde.KWin") >= 0 &&
+                 sd_bus_message_read(reply, "b", &owned) >= 0;
+    sd_bus_message_unref(reply);
+    return asked && owned;
+}
+
+// Which account of the windows this compositor gives; false, with the one-line reason, when
+// it gives none this program reads.
+bool findWindowAccount()
+{
+    const char* swaySocket = std::getenv("SWAYSOCK");
+    if (swaySocket != nullptr && *swaySocket != '\0') {
+        account = WindowAccount::sway;
+        return true;
+    }
+    if (kwinOnBus()) {
+        account = WindowAccount::kwin;
+        return true;
+    }
+    std::fprintf(stderr, "tarnwell: this Wayland compositor gives no account of its windows that Tarnwell reads "
+                         "(sway's IPC through SWAYSOCK, or KWin on the session bus)\n");
+    return false;
+}
+
+bool connectWindowAccount()
+{
+    std::string error;
+    bool connected = false;
+    if (account == WindowAccount::sway) {
+        connected = connectSway(error);
+        if (connected) {
+            addLoopSource({swayPrepare, swayDispatch});
+            windowSource = listSwayWindows;
+        }
+    } else {
+        connected = connectKWin(bus, error);
+        if (connected)
+            windowSource = listKWinWindows;  // the reports come through the bus, startTrayAndUpdates's source
+    }
+    if (!connected)
+        std::fprintf(stderr, "tarnwell: %s\n", error.c_str());
+    return connected;
+}
+
+void disconnectWindowAccount()
+{
+    if (account == WindowAccount::sway)
+        disconnectSway();
+    else
+        disconnectKWin();
+}
+
+int quitRunning()
+{
+    bool asked = openBus() && askSessionInstanceToQuit(bus);
+    if (!asked)
+        std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
+    closeBus();
+    return asked ? 0 : 1;
+}
+
+int run()
+{
+    if (!findWindowAccount())
+        return 1;
+    if (!startLoop({{prepareConnection, dispatchWayland}, frame, updateVisibility}))
+        return 1;
+    if (!connectWindowAccount())
+        return 1;
+    outputsChanged = true;
+    if (!rebuildLayout()) {
+        std::fprintf(stderr, "tarnwell: no canvas for the outputs' layout\n");
+        disconnectWindowAccount();
+        return 1;
+    }
+    startTrayAndUpdates();
+    updateVisibility();
+    bool polled = runLoop();
+
+    if (waylandLost()) {
+        std::fprintf(stderr, "tarnwell: lost the connection to the Wayland compositor\n");
+        return 1;
+    }
+    // The KWin script is unloaded over the bus, before the bus goes.
+    disconnectWindowAccount();
+    stopTrayAndUpdates();
+    dropSurfaces();
+    return polled ? 0 : 1;
+}
+
+}  // namespace
+
+int runWayland(const ProgramOptions& options)
+{
+    presentWholeSurfaces = options.presentWhole;
+    // A Wayland client cannot read the screen back; the tests compare the canvas with shots.
+    if (options.readbackAfter > 0) {
+        std::fprintf(stderr, "tarnwell: --selftest-readback reads an X window back; there is none on Wayland\n");
+        return 2;
+    }
+    if (options.quit)
+        return quitRunning();
+    if (!connectWayland())
+        return 1;
+    std::string missing = missingGlobals();
+    if (!missing.empty()) {
+        std::fprintf(stderr, "tarnwell: this Wayland compositor does not offer %s, which Tarnwell needs\n",
+                     missing.c_str());
+        disconnectWayland();
+        return 1;
+    }
+    // One per session, through the bus: a second start ends here, before it shows anything.
+    if (!openBus()) {
+        std::fprintf(stderr, "tarnwell: no session bus, which Tarnwell on Wayland needs to run once per session\n");
+        disconnectWayland();
+        return 1;
+    }
+    SessionInstance instance = claimSessionInstance(bus);
+    if (instance != SessionInstance::claimed) {
+        closeBus();
+        disconnectWayland();
+        return instance == SessionInstance::running ? 0 : 1;
+    }
+    int code = run();
+    closeBus();
+    disconnectWayland();
+    return code;
+}
