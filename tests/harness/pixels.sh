@@ -30,3 +30,15 @@ area() {
     local size=${1%%+*}
     echo $((${size%x*} * ${size#*x}))
 }
+
+# best_three COUNT...: the largest sum of three counts in a row, as the spill of a moved
+# window's snow is judged over a series of shots.
+best_three() {
+    local -a counts=("$@")
+    local i sum best=-100000
+    for ((i = 0; i + 3 <= ${#counts[@]}; i++)); do
+        sum=$((counts[i] + counts[i + 1] + counts[i + 2]))
+        if [ "$sum" -gt "$best" ]; then best=$sum; fi
+    done
+    echo "$best"
+}

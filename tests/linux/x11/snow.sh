@@ -77,11 +77,7 @@ for shot in $(seq $shots); do
     extras+=($(($(bright "$harness_dir/moved-$shot.png" "${frame_width}x150+$left+$((top + 2))") \
         - $(bright "$harness_dir/moved-$shot.png" "${frame_width}x150+$left+$((top - 170))"))))
 done
-spilled=-100000
-for ((shot = 0; shot + 3 <= shots; shot++)); do
-    three=$((extras[shot] + extras[shot + 1] + extras[shot + 2]))
-    [ "$three" -le "$spilled" ] || spilled=$three
-done
+spilled=$(best_three "${extras[@]}")
 log "old edge: $covered pixels above it light, $snowed in its snow before, $left_over after;" \
     "under it at best $spilled more light pixels than above it in three shots (${extras[*]})"
 [ "$spilled" -ge $((2 * covered)) ] || fail "the moved window's snow did not fall: $spilled extra pixels for $covered of snow"

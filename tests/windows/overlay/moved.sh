@@ -52,11 +52,7 @@ for shot in $(seq $shots); do
     extras+=($(($(unlike "$harness_dir/falling-$shot.png" "$below" "$ground") \
         - $(unlike "$harness_dir/falling-$shot.png" "$above" "$ground"))))
 done
-spilled=-100000
-for ((shot = 0; shot + 3 <= shots; shot++)); do
-    three=$((extras[shot] + extras[shot + 1] + extras[shot + 2]))
-    [ "$three" -le "$spilled" ] || spilled=$three
-done
+spilled=$(best_three "${extras[@]}")
 log "old edge: $covered pixels above it snow, $snowed in its snow before the move, $bare after" \
     "($falling in the sky);" \
     "under it at best $spilled more flake pixels than above it in three shots (${extras[*]})"
