@@ -12,6 +12,10 @@ std::int64_t area(const Rect& r)
     return std::int64_t{r.right - r.left} * (r.bottom - r.top);
 }
 
+// Most areas are a flake's few rows, each on a line of the shown copy that no other work
+// brings into the cache: those of the areas a few places ahead are fetched meanwhile.
+constexpr std::size_t lookAhead = 16;
+
 std::int32_t rowsOf(const ChangeFinder& f, std::int32_t band)
 {
     return std::min(bandHeight, f.height - band * bandHeight);
@@ -38,20 +42,25 @@ void note(ChangeFinder& f, std::int32_t band, Span run)
     spans.push_back(run);
 }
 
-// Compares one row from x0 to x1, taking over what differs and noting each run of changed
-// words in its band. Most spans are a flake's few words, so a plain loop beats memcmp.
+// Compares one row from x0 to x1 in pieces of 32 words, taking over what differs and noting
+// each piece's changed words in its band: the gap within a piece never costs a rectangle, and
+// one mask per piece leaves one branch where a word-by-word search mispredicts at every run.
 void compareRow(ChangeFinder& f, const std::uint32_t* canvas, std::int32_t y, std::int32_t x0, std::int32_t x1)
 {
+    static_assert(32 * bandHeight <= requestPrice);
     std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
     const std::uint32_t* now = canvas + row;
     std::uint32_t* was = f.shown.data() + row;
-    for (std::int32_t x = x0; x < x1; ++x) {
-        if (now[x] == was[x])
+    for (std::int32_t start = x0; start < x1; start += 32) {
+        std::int32_t n = std::min(32, x1 - start);
+        std::uint32_t differ = 0;
+        for (std::int32_t k = 0; k < n; ++k)
+            differ |= std::uint32_t{now[start + k] != was[start + k]} << k;
+        if (differ == 0)
             continue;
-        std::int32_t start = x;
-        for (; x < x1 && now[x] != was[x]; ++x)
-            was[x] = now[x];
-        note(f, y / bandHeight, {start, x});
+        std::int32_t first = start + __builtin_ctz(differ), last = start + 31 - __builtin_clz(differ);
+        std::copy(now + first, now + last + 1, was + first);
+        note(f, y / bandHeight, {first, last + 1});
     }
 }
 
@@ -119,11 +128,20 @@ void findChanges(ChangeFinder& f, const std::uint32_t* canvas, const Rect* areas
                  std::vector<Rect>& boxes)
 {
     boxes.clear();
+    auto clipped = [&](std::size_t i) {
+        return Rect{std::max(areas[i].left, 0), std::max(areas[i].top, 0), std::min(areas[i].right, f.width),
+                    std::min(areas[i].bottom, f.height)};
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        std::int32_t x0 = std::max(areas[i].left, 0), x1 = std::min(areas[i].right, f.width);
-        std::int32_t y0 = std::max(areas[i].top, 0), y1 = std::min(areas[i].bottom, f.height);
-        for (std::int32_t y = y0; y < y1 && x0 < x1; ++y)
-            compareRow(f, canvas, y, x0, x1);
+        if (i + lookAhead < count) {
+            Rect ahead = clipped(i + lookAhead);
+            for (std::int32_t y = ahead.top; y < ahead.bottom && ahead.left < ahead.right; ++y)
+                __builtin_prefetch(f.shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) +
+                                   static_cast<std::size_t>(ahead.left));
+        }
+        Rect r = clipped(i);
+        for (std::int32_t y = r.top; y < r.bottom && r.left < r.right; ++y)
+            compareRow(f, canvas, y, r.left, r.right);
     }
     takeBands(f, boxes);
     std::int64_t cost = 0;
