@@ -32,7 +32,8 @@ if [ "${X11_COST_SIZE:-}" = "" ]; then
     exit 0
 fi
 
-export TARNWELL=$PWD/$build/linux/x11/tarnwell X11_HELPERS=$PWD/$build/tests/linux TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-x11-cost
+[[ $build = /* ]] || build=$PWD/$build
+export TARNWELL=$build/linux/x11/tarnwell X11_HELPERS=$build/tests/linux TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-x11-cost
 export HARNESS_SCREEN=$X11_COST_SIZE HARNESS_LIMIT=$(( (warm + measure + 10) * 2 * rounds + 120 ))
 source tests/linux/x11/harness.sh
 
