@@ -7,92 +7,85 @@
 
 namespace {
 
-constexpr std::int32_t cell = 32;
-
-bool empty(const Rect& r)
-{
-    return r.left >= r.right;
-}
-
 std::int64_t area(const Rect& r)
 {
     return std::int64_t{r.right - r.left} * (r.bottom - r.top);
 }
 
-Rect unite(const Rect& a, const Rect& b)
+// Most areas are a flake's few rows, each on a line of the shown copy that no other work
+// brings into the cache: those of the areas a few places ahead are fetched meanwhile.
+constexpr std::size_t lookAhead = 16;
+
+std::int32_t rowsOf(const ChangeFinder& f, std::int32_t band)
 {
-    if (empty(a))
-        return b;
-    if (empty(b))
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return std::min(bandHeight, f.height - band * bandHeight);
 }
 
-void include(ChangeFinder& f, std::int32_t cx, std::int32_t y, std::int32_t x0, std::int32_t x1)
+// Two spans of a band go as one rectangle when the columns between them cost no more than a
+// rectangle of their own.
+bool worthJoining(const ChangeFinder& f, std::int32_t band, const Span& a, const Span& b)
 {
-    std::size_t index = static_cast<std::size_t>(y / cell) * static_cast<std::size_t>((f.width + cell - 1) / cell) +
-                        static_cast<std::size_t>(cx);
-    Rect& box = f.cells[index];
-    if (empty(box))
-        f.dirty.push_back(index);
-    box = unite(box, Rect{x0, y, x1, y + 1});
+    std::int64_t gap = std::max(b.x0 - a.x1, a.x0 - b.x1);
+    return gap * rowsOf(f, band) <= requestPrice;
 }
 
-// Compares one row from x0 to x1 cell by cell, noting and taking over what differs. Most
-// spans are a flake's few words, so a plain loop beats a call to memcmp.
+// A shape's rows come one after the other, so a run usually joins the band's last span.
+void note(ChangeFinder& f, std::int32_t band, Span run)
+{
+    std::vector<Span>& spans = f.bands[static_cast<std::size_t>(band)];
+    if (spans.empty()) {
+        f.touched.push_back(band);
+    } else if (worthJoining(f, band, spans.back(), run)) {
+        spans.back() = {std::min(spans.back().x0, run.x0), std::max(spans.back().x1, run.x1)};
+        return;
+    }
+    spans.push_back(run);
+}
+
+// Compares one row from x0 to x1 in pieces of 32 words, taking over what differs and noting
+// each piece's changed words in its band: the gap within a piece never costs a rectangle, and
+// one mask per piece leaves one branch where a word-by-word search mispredicts at every run.
 void compareRow(ChangeFinder& f, const std::uint32_t* canvas, std::int32_t y, std::int32_t x0, std::int32_t x1)
 {
+    static_assert(32 * bandHeight <= requestPrice);
     std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
     const std::uint32_t* now = canvas + row;
     std::uint32_t* was = f.shown.data() + row;
-    for (std::int32_t start = x0; start < x1;) {
-        std::int32_t end = std::min(x1, (start / cell + 1) * cell);
-        std::int32_t first = start;
-        while (first < end && now[first] == was[first])
-            ++first;
-        if (first < end) {
-            std::int32_t last = end - 1;
-            while (now[last] == was[last])
-                --last;
-            include(f, start / cell, y, first, last + 1);
-            std::copy(now + first, now + last + 1, was + first);
-        }
-        start = end;
+    for (std::int32_t start = x0; start < x1; start += 32) {
+        std::int32_t n = std::min(32, x1 - start);
+        std::uint32_t differ = 0;
+        for (std::int32_t k = 0; k < n; ++k)
+            differ |= std::uint32_t{now[start + k] != was[start + k]} << k;
+        if (differ == 0)
+            continue;
+        std::int32_t first = start + __builtin_ctz(differ), last = start + 31 - __builtin_clz(differ);
+        std::copy(now + first, now + last + 1, was + first);
+        note(f, y / bandHeight, {first, last + 1});
     }
 }
 
-// Cells [cx0, cx1) x [cy0, cy1): their boxes, either as the children chose them or merged
-// into one when that costs less. Returns the cost of what it appended.
-std::int64_t merge(const ChangeFinder& f, std::int32_t cx0, std::int32_t cy0, std::int32_t cx1, std::int32_t cy1,
-                   std::vector<Rect>& boxes, Rect& bounds)
+// Each touched band's spans in order, joined where that is cheaper, as boxes of the band's
+// rows, top to bottom; the bands are left empty.
+void takeBands(ChangeFinder& f, std::vector<Rect>& boxes)
 {
-    std::int32_t columns = (f.width + cell - 1) / cell;
-    if (cx1 - cx0 == 1 && cy1 - cy0 == 1) {
-        bounds = f.cells[static_cast<std::size_t>(cy0) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(cx0)];
-        if (empty(bounds))
-            return 0;
-        boxes.push_back(bounds);
-        return requestPrice + area(bounds);
+    std::sort(f.touched.begin(), f.touched.end());
+    for (std::int32_t band : f.touched) {
+        std::vector<Span>& spans = f.bands[static_cast<std::size_t>(band)];
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        Span box = spans[0];
+        std::int32_t top = band * bandHeight, bottom = top + rowsOf(f, band);
+        for (std::size_t i = 1; i < spans.size(); ++i) {
+            if (worthJoining(f, band, box, spans[i])) {
+                box.x1 = std::max(box.x1, spans[i].x1);
+            } else {
+                boxes.push_back({box.x0, top, box.x1, bottom});
+                box = spans[i];
+            }
+        }
+        boxes.push_back({box.x0, top, box.x1, bottom});
+        spans.clear();
     }
-    std::size_t start = boxes.size();
-    Rect a{}, b{};
-    std::int64_t split;
-    if (cx1 - cx0 >= cy1 - cy0) {
-        std::int32_t mid = (cx0 + cx1) / 2;
-        split = merge(f, cx0, cy0, mid, cy1, boxes, a) + merge(f, mid, cy0, cx1, cy1, boxes, b);
-    } else {
-        std::int32_t mid = (cy0 + cy1) / 2;
-        split = merge(f, cx0, cy0, cx1, mid, boxes, a) + merge(f, cx0, mid, cx1, cy1, boxes, b);
-    }
-    bounds = unite(a, b);
-    if (boxes.size() - start <= 1)
-        return split;
-    std::int64_t joined = requestPrice + area(bounds);
-    if (joined > split)
-        return split;
-    boxes.resize(start);
-    boxes.push_back(bounds);
-    return joined;
+    f.touched.clear();
 }
 
 constexpr std::size_t largePage = std::size_t{2} << 20;
@@ -100,36 +93,6 @@ constexpr std::size_t largePage = std::size_t{2} << 20;
 std::size_t roundedUp(std::size_t bytes)
 {
     return (bytes + largePage - 1) / largePage * largePage;
-}
-
-// The tree joins boxes only within its own squares: a flake across a cell border stays two
-// boxes, and boxes side by side in a band stay apart. One sweep from the top joins a box
-// with a box above it or beside it whenever one request for both costs less.
-void joinNeighbours(std::vector<Rect>& boxes)
-{
-    if (boxes.size() < 2)
-        return;
-    std::sort(boxes.begin(), boxes.end(),
-              [](const Rect& a, const Rect& b) { return a.top < b.top || (a.top == b.top && a.left < b.left); });
-    std::size_t kept = 0;
-    std::size_t firstNear = 0;  // boxes before this one end too far up to be joined again
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        Rect box = boxes[i];
-        while (firstNear < kept && boxes[firstNear].bottom < box.top - cell)
-            ++firstNear;
-        bool joined = false;
-        for (std::size_t k = kept; k-- > firstNear;) {
-            Rect both = unite(boxes[k], box);
-            if (area(both) <= area(boxes[k]) + area(box) + requestPrice) {
-                boxes[k] = both;
-                joined = true;
-                break;
-            }
-        }
-        if (!joined)
-            boxes[kept++] = box;
-    }
-    boxes.resize(kept);
 }
 
 }  // namespace
@@ -157,51 +120,36 @@ void resetChanges(ChangeFinder& f, std::int32_t width, std::int32_t height)
     f.width = width;
     f.height = height;
     f.shown.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    f.cells.assign(static_cast<std::size_t>((width + cell - 1) / cell) * static_cast<std::size_t>((height + cell - 1) / cell),
-                   Rect{});
-    f.dirty.clear();
+    f.bands.assign(static_cast<std::size_t>((height + bandHeight - 1) / bandHeight), {});
+    f.touched.clear();
 }
 
 void findChanges(ChangeFinder& f, const std::uint32_t* canvas, const Rect* areas, std::size_t count,
                  std::vector<Rect>& boxes)
 {
     boxes.clear();
+    auto clipped = [&](std::size_t i) {
+        return Rect{std::max(areas[i].left, 0), std::max(areas[i].top, 0), std::min(areas[i].right, f.width),
+                    std::min(areas[i].bottom, f.height)};
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        std::int32_t x0 = std::max(areas[i].left, 0), x1 = std::min(areas[i].right, f.width);
-        std::int32_t y0 = std::max(areas[i].top, 0), y1 = std::min(areas[i].bottom, f.height);
-        for (std::int32_t y = y0; y < y1 && x0 < x1; ++y)
-            compareRow(f, canvas, y, x0, x1);
+        if (i + lookAhead < count) {
+            Rect ahead = clipped(i + lookAhead);
+            for (std::int32_t y = ahead.top; y < ahead.bottom && ahead.left < ahead.right; ++y)
+                __builtin_prefetch(f.shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) +
+                                   static_cast<std::size_t>(ahead.left));
+        }
+        Rect r = clipped(i);
+        for (std::int32_t y = r.top; y < r.bottom && r.left < r.right; ++y)
+            compareRow(f, canvas, y, r.left, r.right);
     }
-    if (f.dirty.empty())
-        return;
-    Rect bounds{};
-    merge(f, 0, 0, (f.width + cell - 1) / cell, (f.height + cell - 1) / cell, boxes, bounds);
-    joinNeighbours(boxes);
-    for (std::size_t index : f.dirty)
-        f.cells[index] = Rect{};
-    f.dirty.clear();
-}
-
-void alignToBands(std::vector<Rect>& boxes, std::int32_t height)
-{
-    for (Rect& b : boxes) {
-        b.top = b.top / bandHeight * bandHeight;
-        b.bottom = std::min(height, (b.bottom + bandHeight - 1) / bandHeight * bandHeight);
-    }
-    std::sort(boxes.begin(), boxes.end(), [](const Rect& a, const Rect& b) {
-        return a.top < b.top || (a.top == b.top && (a.bottom < b.bottom || (a.bottom == b.bottom && a.left < b.left)));
-    });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Rect box = boxes[i];
-        Rect* last = kept > 0 ? &boxes[kept - 1] : nullptr;
-        if (last && last->top == box.top && last->bottom == box.bottom &&
-            std::int64_t{box.left - last->right} * (box.bottom - box.top) <= requestPrice)
-            last->right = std::max(last->right, box.right);
-        else
-            boxes[kept++] = box;
-    }
-    boxes.resize(kept);
+    takeBands(f, boxes);
+    std::int64_t cost = 0;
+    for (const Rect& box : boxes)
+        cost += requestPrice + area(box);
+    Rect whole{0, 0, f.width, f.height};
+    if (!boxes.empty() && requestPrice + area(whole) <= cost)
+        boxes.assign(1, whole);
 }
 
 void showWhole(ChangeFinder& f, const std::uint32_t* canvas)

@@ -8,9 +8,13 @@
 
 #include "world.h"
 
-// What one request costs the X server and the compositor, in pixels copied: a put per flake
-// costs more than the whole canvas at 1080p, so nearby changes are sent together.
+// What one rectangle of the damaged region costs the X server and the compositor, in pixels
+// copied (measured on Xvfb + picom: about 4 us a rectangle against 2 ns a pixel). The region
+// cuts a box wherever another box beside it starts or ends, so every box found lies in one
+// band of rows and counts once; a put per flake costs more than the whole canvas at 1080p, so
+// nearby changes in a band are sent together.
 inline constexpr std::int64_t requestPrice = 2048;
+inline constexpr std::int32_t bandHeight = 8;
 
 // Memory in large pages where the system gives them: the search visits a few words on each of
 // many rows, and with small pages nearly every row costs a page-table walk.
@@ -26,32 +30,29 @@ struct LargePages {
     bool operator!=(const LargePages&) const { return false; }
 };
 
+// Where one band of rows changed, from x0 to x1 (exclusive).
+struct Span {
+    std::int32_t x0, x1;
+};
+
 struct ChangeFinder {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint32_t, LargePages<std::uint32_t>> shown;  // what the screen shows now
-    std::vector<Rect> cells;           // per 32 x 32 cell: the box of changed pixels, empty if none
-    std::vector<std::size_t> dirty;    // cells with a box
+    std::vector<std::vector<Span>> bands;  // per band of rows: the changed spans found so far
+    std::vector<std::int32_t> touched;     // bands with a span
 };
 
 // A canvas of this size whose screen shows nothing yet (every word 0, as a new window).
 void resetChanges(ChangeFinder& finder, std::int32_t width, std::int32_t height);
 
 // Compares `canvas` with what is shown inside the areas, takes the differences as shown, and
-// fills `boxes` with rectangles covering every changed pixel, chosen so that their pixels
-// plus requestPrice per rectangle cost least; one rectangle over all when that is cheaper.
-// Empty when nothing changed.
+// fills `boxes` with rectangles covering every changed pixel: each one band tall, those in a
+// band joined where the gap costs less than a rectangle, so that their pixels plus
+// requestPrice per rectangle cost least; one rectangle over all when that is cheaper. Empty
+// when nothing changed.
 void findChanges(ChangeFinder& finder, const std::uint32_t* canvas, const Rect* areas, std::size_t count,
                  std::vector<Rect>& boxes);
-
-// The compositor repaints each rectangle of the damaged region once per window under it, and
-// the region splits boxes wherever another box starts or ends beside them: boxes that share
-// their rows stay whole. Rows are shared in bands of this many.
-inline constexpr std::int32_t bandHeight = 8;
-
-// Grows each box to whole bands (the last band ends at `height`) and joins boxes with the
-// same rows that touch or whose gap costs no more than a request.
-void alignToBands(std::vector<Rect>& boxes, std::int32_t height);
 
 // The screen now shows the whole canvas.
 void showWhole(ChangeFinder& finder, const std::uint32_t* canvas);

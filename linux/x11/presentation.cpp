@@ -213,7 +213,6 @@ void presentFrame(const Rect* areas, std::size_t count)
         sendAll = false;
     } else {
         findChanges(finder, pixelsNow, areas, count, boxes);
-        alignToBands(boxes, canvasHeight);
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (mapped)

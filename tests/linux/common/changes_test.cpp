@@ -1,5 +1,6 @@
 // What a frame changed: every changed pixel is covered, nothing unchanged is sent when it
-// costs more than it saves, and the pixels taken as shown are exactly the canvas.
+// costs more than it saves (the damaged region cuts every box at each band it spans, and each
+// piece costs a rectangle), and the pixels taken as shown are exactly the canvas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,18 @@ constexpr std::int32_t w = 640, h = 360;
 std::int64_t area(const Rect& r)
 {
     return std::int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
+// What the boxes cost the server: one box alone is one rectangle; among others, each band it
+// spans is a rectangle of its own.
+std::int64_t cost(const std::vector<Rect>& boxes)
+{
+    std::int64_t sum = 0;
+    for (const Rect& b : boxes) {
+        std::int32_t pieces = boxes.size() == 1 ? 1 : (b.bottom + bandHeight - 1) / bandHeight - b.top / bandHeight;
+        sum += requestPrice * pieces + area(b);
+    }
+    return sum;
 }
 
 struct Scene {
@@ -47,43 +60,58 @@ TEST(Changes, NothingChangedSendsNothing)
     Scene s;
     s.find();
     EXPECT_TRUE(s.boxes.empty());
-    s.fill({10, 10, 20, 20}, 0xff00ff00);
+    s.fill({10, 10, 20, 14}, 0xff00ff00);
     s.find();
     ASSERT_EQ(s.boxes.size(), 1u);
     // The same pixels drawn again are no change.
-    s.fill({10, 10, 20, 20}, 0xff00ff00);
+    s.fill({10, 10, 20, 14}, 0xff00ff00);
     s.find();
     EXPECT_TRUE(s.boxes.empty());
 }
 
-TEST(Changes, BoxIsTightAroundTheChangeAcrossCells)
+// A change's boxes are its columns in each band of rows it touches.
+TEST(Changes, BoxesAreTheChangedColumnsOfEachBand)
 {
+    static_assert(bandHeight == 8);
     Scene s;
-    s.fill({30, 30, 35, 36}, 0xccb4c4cc);  // across the corner of four cells
+    s.fill({30, 30, 35, 36}, 0xccb4c4cc);  // across the edge of bands 3 and 4
     s.find();
-    ASSERT_EQ(s.boxes.size(), 1u);
-    EXPECT_EQ(s.boxes[0].left, 30);
-    EXPECT_EQ(s.boxes[0].top, 30);
-    EXPECT_EQ(s.boxes[0].right, 35);
-    EXPECT_EQ(s.boxes[0].bottom, 36);
+    ASSERT_EQ(s.boxes.size(), 2u);
+    EXPECT_TRUE(s.boxes[0].left == 30 && s.boxes[0].top == 24 && s.boxes[0].right == 35 && s.boxes[0].bottom == 32);
+    EXPECT_TRUE(s.boxes[1].left == 30 && s.boxes[1].top == 32 && s.boxes[1].right == 35 && s.boxes[1].bottom == 40);
 }
 
-// Two small changes go as one request when the pixels between them cost less than a second
-// request, else as two: near ones in any direction, ones side by side in a band even when
-// they lie in cells the tree keeps apart. A third change far from both, in the corner, keeps
-// the whole canvas from being the cheapest answer.
-TEST(Changes, TwoChangesJoinWhenOneRequestCostsLess)
+TEST(Changes, TheLastBandEndsAtTheBottom)
+{
+    constexpr std::int32_t height = 357;  // not a whole number of bands
+    ChangeFinder finder;
+    resetChanges(finder, w, height);
+    std::vector<std::uint32_t> canvas(std::size_t{w} * height, 0);
+    canvas[std::size_t{355} * w + 9] = 1;
+    Rect whole{0, 0, w, height};
+    std::vector<Rect> boxes;
+    findChanges(finder, canvas.data(), &whole, 1, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].left == 9 && boxes[0].top == 352 && boxes[0].right == 10 && boxes[0].bottom == 357);
+}
+
+// Two small changes in one band go as one rectangle when the columns between them cost no
+// more than a rectangle, else as two; changes in different bands never share one (the region
+// would cut it anyway). A third change far from both, in the corner, keeps the whole canvas
+// from being the cheapest answer.
+TEST(Changes, TwoChangesJoinWhenOneRectangleCostsLess)
 {
     struct Case {
         Rect a, b;
         std::size_t boxes;
     };
     const Case cases[] = {
-        {{5, 5, 8, 8}, {600, 300, 603, 303}, 3},          // far apart
-        {{5, 5, 8, 8}, {40, 5, 43, 8}, 2},                // near, same row
-        {{5, 5, 8, 8}, {5, 40, 8, 43}, 2},                // near, same column
-        {{300, 100, 305, 108}, {480, 100, 485, 108}, 2},  // side by side in a band, across the middle
-        {{300, 100, 305, 108}, {630, 100, 635, 108}, 3},  // too far along the band
+        {{5, 5, 8, 8}, {600, 300, 603, 303}, 3},        // far apart
+        {{0, 2, 10, 5}, {266, 3, 270, 7}, 2},           // a gap a rectangle's worth
+        {{0, 2, 10, 5}, {267, 3, 270, 7}, 3},           // a column more
+        {{300, 100, 305, 108}, {50, 101, 60, 107}, 3},  // given right to left, both across two bands
+        {{5, 17, 8, 20}, {5, 40, 8, 43}, 3},            // above one another
+        {{50, 20, 90, 22}, {10, 18, 60, 23}, 2},        // overlapping
     };
     for (const Case& c : cases) {
         Scene s;
@@ -96,20 +124,30 @@ TEST(Changes, TwoChangesJoinWhenOneRequestCostsLess)
     }
 }
 
-// A change spread over the whole canvas goes in a few large boxes that cost no more than
-// the whole canvas, not in one box per cell.
-TEST(Changes, ChangeOverAllTheCanvasGoesInFewBoxes)
+// Changes spread over the canvas go as one rectangle per band they touch, or as the whole
+// canvas once that costs less.
+TEST(Changes, ChangesOverAllTheCanvas)
 {
-    Scene s;
-    for (std::int32_t y = 0; y < h; y += 12)
-        for (std::int32_t x = 0; x < w; x += 12)
-            s.fill({x, y, x + 3, y + 3}, 7);
-    s.find();
-    EXPECT_LE(s.boxes.size(), 4u);
-    std::int64_t sent = 0;
-    for (const Rect& b : s.boxes)
-        sent += area(b) + requestPrice;
-    EXPECT_LE(sent, std::int64_t{w} * h + requestPrice);
+    struct Case {
+        std::int32_t step;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {24, 15},  // dots in 15 of the 45 bands: 15 rows of the canvas's width cost less
+        {6, 1},    // dots in every band: the whole canvas
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        for (std::int32_t y = 0; y < h; y += c.step)
+            for (std::int32_t x = 0; x < w; x += 12)
+                s.fill({x, y, x + 3, y + 3}, 7);
+        s.find();
+        ASSERT_EQ(s.boxes.size(), c.boxes) << "step " << c.step;
+        std::int32_t lastDotEnd = (w - 1) / 12 * 12 + 3;
+        for (const Rect& b : s.boxes)
+            EXPECT_TRUE(b.left == 0 && b.right == (c.boxes == 1 ? w : lastDotEnd)) << "step " << c.step;
+        EXPECT_LE(cost(s.boxes), std::int64_t{w} * h + requestPrice) << "step " << c.step;
+    }
 }
 
 // Random frames of flakes moving: after each frame, every changed pixel lies in a box and
@@ -127,10 +165,7 @@ TEST(Changes, RandomFramesCoverEveryChangeAndShowTheCanvas)
             s.fill({x, y, x + 5, y + 5}, 0xccb4c4cc);
         }
         s.find();
-        std::int64_t sent = 0;
-        for (const Rect& b : s.boxes)
-            sent += area(b) + requestPrice;
-        EXPECT_LE(sent, std::int64_t{w} * h + requestPrice) << "frame " << frame;
+        EXPECT_LE(cost(s.boxes), std::int64_t{w} * h + requestPrice) << "frame " << frame;
         for (std::int32_t y = 0; y < h; ++y)
             for (std::int32_t x = 0; x < w; ++x) {
                 if (s.canvas[std::size_t(y) * w + x] != before[std::size_t(y) * w + x]) {
@@ -143,42 +178,10 @@ TEST(Changes, RandomFramesCoverEveryChangeAndShowTheCanvas)
     }
 }
 
-// Boxes grow to whole bands and those sharing their rows join when the gap is cheap, so the
-// damaged region stays one rectangle per box; every box keeps covering what it covered.
-TEST(Changes, BoxesAlignToBandsAndJoinAlongThem)
-{
-    static_assert(bandHeight == 8);
-    constexpr std::int32_t height = 357;  // not a whole number of bands
-    struct Case {
-        const char* what;
-        std::vector<Rect> boxes, aligned;
-    };
-    const Case cases[] = {
-        {"inside one band", {{5, 42, 10, 45}}, {{5, 40, 10, 48}}},
-        {"on band edges already", {{5, 32, 10, 48}}, {{5, 32, 10, 48}}},
-        {"across a band edge", {{5, 60, 10, 70}}, {{5, 56, 10, 72}}},
-        {"the last band ends at the bottom", {{5, 354, 10, 356}}, {{5, 352, 10, 357}}},
-        {"a gap a request's worth", {{0, 2, 10, 5}, {266, 3, 270, 7}}, {{0, 0, 270, 8}}},
-        {"a gap one column more", {{0, 2, 10, 5}, {267, 3, 270, 7}}, {{0, 0, 10, 8}, {267, 0, 270, 8}}},
-        {"overlapping, given out of order", {{50, 20, 90, 22}, {10, 18, 60, 23}}, {{10, 16, 90, 24}}},
-        {"different rows stay apart", {{0, 2, 10, 5}, {12, 6, 20, 12}}, {{0, 0, 10, 8}, {12, 0, 20, 16}}},
-    };
-    for (const Case& c : cases) {
-        std::vector<Rect> boxes = c.boxes;
-        alignToBands(boxes, height);
-        ASSERT_EQ(boxes.size(), c.aligned.size()) << c.what;
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            const Rect &got = boxes[i], &want = c.aligned[i];
-            EXPECT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right && got.bottom == want.bottom)
-                << c.what << ": box " << i << " is " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
-        }
-    }
-}
-
 TEST(Changes, OnlyTheGivenAreasAreCompared)
 {
     Scene s;
-    s.fill({100, 100, 110, 110}, 3);
+    s.fill({100, 96, 110, 104}, 3);
     s.fill({300, 200, 310, 210}, 3);
     Rect area{90, 90, 120, 120};
     findChanges(s.finder, s.canvas.data(), &area, 1, s.boxes);
