@@ -10,7 +10,8 @@
 
 namespace {
 
-// --selftest-readback N is the tests' own switch (see readback.h) and not listed.
+// --selftest-readback N and --selftest-dump N FILE are the tests' own switches (readback.h,
+// the Wayland main.cpp) and not listed.
 int usage()
 {
     std::fprintf(stderr, "usage: tarnwell [--quit | --present-whole] [--display-backend=x11|wayland]\n");

@@ -45,7 +45,10 @@ bool readProgramOptions(int argc, char** argv, ProgramOptions& options)
             options.presentWhole = true;
         else if (arg == "--selftest-readback" && i + 1 < argc && readCount(argv[i + 1], options.readbackAfter))
             ++i;
-        else if (arg.rfind(backendOption, 0) == 0) {
+        else if (arg == "--selftest-dump" && i + 2 < argc && readCount(argv[i + 1], options.dumpAfter)) {
+            options.dumpPath = argv[i + 2];
+            i += 2;
+        } else if (arg.rfind(backendOption, 0) == 0) {
             if (!readDisplay(argv[i] + std::strlen(backendOption), "--display-backend", options.display))
                 return false;
         } else

@@ -7,7 +7,11 @@ enum class DisplayChoice { session, x11, wayland };
 struct ProgramOptions {
     bool quit = false;          // --quit: ask the running one to quit
     bool presentWhole = false;  // --present-whole: the measurement switch
-    long readbackAfter = 0;     // --selftest-readback N: the tests' check after N frames
+    long readbackAfter = 0;     // --selftest-readback N: the tests' check after N frames (X11)
+    // --selftest-dump N FILE: after N frames the world stops and, once shown, the canvas is
+    // written to FILE for the tests' shots to be held against (Wayland)
+    long dumpAfter = 0;
+    const char* dumpPath = nullptr;
     // --display-backend=x11|wayland, else TARNWELL_BACKEND, else the session's type
     DisplayChoice display = DisplayChoice::session;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus.h"
+#include "canvas_dump.h"
 #include "clock.h"
 #include "desktop.h"
 #include "display.h"
@@ -27,6 +28,18 @@ bool shown = false;
 // The frames stopped while the snow ran: the time until the next show must not count. A
 // resume starts the clock itself.
 bool clockStale = true;
+
+// --selftest-dump: the frames to run before the world stops, where the canvas goes once
+// every surface has committed the last of them, and whether it went.
+long dumpAfter = 0;
+const char* dumpPath = nullptr;
+long framesRun = 0;
+bool dumped = false;
+
+bool dumpDue()
+{
+    return dumpAfter > 0 && framesRun >= dumpAfter;
+}
 
 bool fullScreenActive()
 {
@@ -56,6 +69,9 @@ void updateVisibility()
 
 void frame()
 {
+    if (dumpDue())
+        return;
+    ++framesRun;
     runFrameUnlessPaused(monotonicMs());
 }
 
@@ -67,6 +83,8 @@ int prepareConnection(int& fd, short& events)
     if (outputsChanged && !rebuildLayout() && !waylandLost())
         std::fprintf(stderr, "tarnwell: no canvas for the outputs' layout\n");
     updateVisibility();
+    if (dumpDue() && !dumped && !surfacesPending())
+        dumped = writeCanvasDump(dumpPath);
     int timeout = prepareWayland(fd, events);
     if (waylandLost())
         quitLoop();
@@ -182,6 +200,8 @@ int runWayland(const ProgramOptions& options)
         std::fprintf(stderr, "tarnwell: --selftest-readback reads an X window back; there is none on Wayland\n");
         return 2;
     }
+    dumpAfter = options.dumpAfter;
+    dumpPath = options.dumpPath;
     if (options.quit)
         return quitRunning();
     if (!connectWayland())

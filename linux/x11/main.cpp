@@ -208,6 +208,11 @@ int runX11(const ProgramOptions& options)
 {
     presentEveryPixel = options.presentWhole;
     readbackAfter = options.readbackAfter;
+    // The window is read back here (--selftest-readback), not held against shots.
+    if (options.dumpAfter > 0) {
+        std::fprintf(stderr, "tarnwell: --selftest-dump is for Wayland; on X11 --selftest-readback\n");
+        return 2;
+    }
     if (!connectDisplay())
         return 1;
     Reply<xcb_query_extension_reply_t> xwayland(

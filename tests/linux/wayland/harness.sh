@@ -149,9 +149,12 @@ dump_canvas() {
 
 # shown OUTPUT REFERENCE X Y W H [SCALE]: whether a fresh dump and a shot of the output (or of
 # every output: "all") agree: the shot is the canvas rectangle composited over the reference,
-# and snow is drawn.
+# and snow is drawn. shows_dump ...: the same against the dump there is.
 shown() {
     dump_canvas
+    shows_dump "$@"
+}
+shows_dump() {
     local output=$1
     [ "$output" = all ] && output=
     shot "$harness_dir/$1.ppm" ${output:+"$output"} || return 1

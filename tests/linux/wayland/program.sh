@@ -9,13 +9,7 @@ HARNESS_COMPOSITOR=${HARNESS_COMPOSITOR:-sway} HARNESS_LIMIT=170
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/program_harness.sh"
 
-start_bar
-window beneath 2060a0
-[ "$compositor" = sway ] && swaymsg '[title="^beneath$"] floating enable, resize set 600 300' >/dev/null
-move_window 400 300
-poll 20 frame_at 300 || fail "the window is not where it was put: $(window_frame)"
-read -r left top frame_width _ < <(window_frame)
-shot "$harness_dir/before.ppm"
+start_desktop
 
 start_tarnwell
 poll 10 instance_running || fail "tarnwell did not start: $(cat "$harness_dir/tarnwell.log")"

@@ -119,3 +119,15 @@ frame_at() {
     shot "$harness_dir/placed.ppm" && [ "$(compare colour "$harness_dir/placed.ppm" $((x + 1)) $((y + 1)))" = 2060a0 ] &&
         [ "$(compare colour "$harness_dir/placed.ppm" $((x + 1)) $((y + h)))" = "$background" ]
 }
+
+# start_desktop: the bar and the window "beneath", 600 x 300 at 400,300; its frame's left, top
+# and width in left, top and frame_width; a shot of that desktop in before.ppm.
+start_desktop() {
+    start_bar
+    window beneath 2060a0
+    [ "$compositor" = sway ] && swaymsg '[title="^beneath$"] floating enable, resize set 600 300' >/dev/null
+    move_window 400 300
+    poll 20 frame_at 300 || fail "the window is not where it was put: $(window_frame)"
+    read -r left top frame_width _ < <(window_frame)
+    shot "$harness_dir/before.ppm"
+}

@@ -36,6 +36,8 @@ expect 1 "cannot open the X display" XDG_SESSION_TYPE=x11 --
 expect 2 "names no display backend" TARNWELL_BACKEND=mir --
 expect 2 "usage" -- --display-backend
 expect 2 "there is none on Wayland" WAYLAND_DISPLAY=wayland-none -- --selftest-readback 5
+expect 2 "is for Wayland" WAYLAND_DISPLAY=wayland-none TARNWELL_BACKEND=x11 -- --selftest-dump 5 canvas.dump
+expect 2 "usage" -- --selftest-dump 5
 
 keep "$harness_dir/weston.log" env XDG_RUNTIME_DIR="$run" weston --backend=headless-backend.so --socket=wayland-weston --idle-time=0
 poll 20 test -S "$run/wayland-weston" || fail "weston did not start: $(tail -n 5 "$harness_dir/weston.log")"

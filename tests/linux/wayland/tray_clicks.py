@@ -3,8 +3,10 @@ private bus, registers the program's item, reads its properties, draws its icon 
 and opens its menu as a GTK menu on a click; each row is then clicked there with the
 virtual pointer and its effect read back: over the bus (the menu's labels and checks), from
 the files and notifications, and from the program's printed world where it prints one.
+A program that SHOWS_SNOW has it falling over the bar and the menu, where the shots look:
+the test pauses it over the bus for the shots and resumes it before each click.
 Usage (on a private bus, as the compositor's user, in its session):
-  tray_clicks.py PROGRAM PRINTS_WORLD ICON_TOOL POINTER FOLDER
+  tray_clicks.py PROGRAM PRINTS_WORLD SHOWS_SNOW ICON_TOOL POINTER FOLDER
 """
 import os
 import subprocess
@@ -23,6 +25,7 @@ WATCHER = "org.kde.StatusNotifierWatcher"
 SCREEN_WIDTH = 1600
 BAR_HEIGHT = 30
 BAR_BACKGROUND = (0x33, 0x33, 0x33)
+DESKTOP = bytes.fromhex("3f3f3f")  # harness.sh's background
 # One of the sizes the item offers; waybar draws the largest pixmap scaled to it.
 ICON_SIZE = 24
 # cairo's and pixman's rounding of the same straight-alpha pixels.
@@ -50,6 +53,12 @@ class Shot:
     def line(self, y, x0, x1):
         """The pixels from x0 to x1 on line y, as bytes (to compare lines at once)."""
         return self.data[y * self.stride + x0 * self.channels:y * self.stride + x1 * self.channels]
+
+
+def desktop_bare(shot):
+    """Nothing but the desktop's background below the bar: no snow."""
+    bare = DESKTOP * SCREEN_WIDTH
+    return all(shot.line(y, 0, SCREEN_WIDTH) == bare for y in range(BAR_HEIGHT, shot.height))
 
 
 def straight_rgba(pixbuf):
@@ -168,8 +177,8 @@ def settled(menu, changes, what):
 
 
 def run():
-    program_path, prints_world, icon_tool, pointer_path, folder = sys.argv[1:6]
-    prints_world = prints_world == "1"
+    program_path, prints_world, shows_snow, icon_tool, pointer_path, folder = sys.argv[1:7]
+    prints_world, shows_snow = prints_world == "1", shows_snow == "1"
     config = os.path.join(folder, "config")
     entry = os.path.join(config, "autostart", "tarnwell.desktop")
     notifications = NotificationServer()
@@ -206,21 +215,44 @@ def run():
         wait(lambda: any(read in line for line in waybar.lines + waybar.errors), 10, "waybar reading %s" % read)
     log("waybar registered %s and read its icon and menu" % name)
 
+    menu = Menu.of(program)
+
+    def first_row(label):
+        wait(lambda: menu.layout()[1][0][1] == label, 10, "the first row to read %s" % label)
+
+    def hold_still():
+        """Pauses the snow over the bus if it runs (and shows) and waits until none shows;
+        whether it did."""
+        if not shows_snow or menu.layout()[1][0][1] != "Pause Snow":
+            return False
+        wait(lambda: not desktop_bare(Shot(folder)), 20, "the snow falling")
+        menu.click("Pause Snow")
+        first_row("Resume Snow")
+        wait(lambda: desktop_bare(Shot(folder)), 10, "the snow hidden")
+        return True
+
+    held = hold_still()
     icon = expected_icon(icon_tool, folder)
     place = wait(lambda: icon_place(Shot(folder), icon), 20, "the icon on the bar")
     log("the icon shows on the bar at %d,%d, %dx%d" % (place + (ICON_SIZE, ICON_SIZE)))
 
-    menu = Menu.of(program)
     shown = TrayMenu(folder, place[0])  # before the pointer: no cursor on the desktop yet
     pointer = Pointer(pointer_path)
     labels = [label for _, label, _, _ in menu.layout()[1] if label != "-"]
 
     def choose(label):
-        """Opens the menu from the icon and clicks the row labelled so now."""
+        """Opens the menu from the icon and clicks the row labelled so now, the snow as the
+        program had it."""
+        nonlocal held
+        held = held or hold_still()
         wait(shown.shut, 10, "the menu shut before it opens")
         pointer.click(place[0] + ICON_SIZE // 2, place[1] + ICON_SIZE // 2)
         rows = wait(lambda: (lambda r: r if r and len(r) == len(labels) else None)(shown.rows()), 10,
                     "the menu's %d rows on screen" % len(labels))
+        if held:
+            menu.click("Resume Snow")
+            first_row("Pause Snow")
+            held = False
         now = [label for _, label, _, _ in menu.layout()[1] if label != "-"]
         pointer.click(shown.left + 40, rows[now.index(label)])
 
@@ -230,8 +262,7 @@ def run():
 
     def paused(state):
         world("the %s" % ("pause" if state else "resume"), lambda l: l == ("paused" if state else "running"))
-        wait(lambda: menu.layout()[1][0][1] == ("Resume Snow" if state else "Pause Snow"), 10,
-             "the first row to read %s" % ("Resume Snow" if state else "Pause Snow"))
+        first_row("Resume Snow" if state else "Pause Snow")
 
     choose("Pause Snow")
     paused(True)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "canvas_dump.h"
 #include "clock.h"
 #include "display.h"
 #include "hosting.h"
@@ -94,15 +95,8 @@ void stillFrame()
 void dump()
 {
     dumpWanted = false;
-    FILE* f = std::fopen(dumpPath.c_str(), "wb");
-    if (!f) {
-        std::perror(dumpPath.c_str());
+    if (!writeCanvasDump(dumpPath.c_str()))
         return;
-    }
-    std::fprintf(f, "tarnwell-canvas %d %d %d %d\n", width, height, originX, originY);
-    if (pixels)
-        std::fwrite(pixels, 4, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), f);
-    std::fclose(f);
     char head[32];
     std::snprintf(head, sizeof head, "dumped %d", ++dumps);
     printCounts(head);
