@@ -8,8 +8,7 @@
 # windows and gives the host two shelves of windows to hold snow and actors.
 # Usage: bench/wayland-cost.sh [BUILD_DIR [WARM_SECONDS [MEASURE_SECONDS [ROUNDS]]]]
 # WAYLAND_COST_COMPOSITORS (default "sway kwin"), WAYLAND_COST_SIZES, WAYLAND_COST_DESKTOPS
-# (default "empty busy") and WAYLAND_COST_MODES (default "damage whole"; "bandsN" is damage
-# with N surfaces per output, "nosearch" damage with identical redraws kept) choose the runs.
+# (default "empty busy") and WAYLAND_COST_MODES (default "damage whole") choose the runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/native}
@@ -52,10 +51,9 @@ for round in $(seq "$rounds"); do
     for mode in $modes; do
         : >"$harness_dir/host.out"
         case $mode in
+        damage) start_host "${scene[@]}" ;;
         whole) start_host "${scene[@]}" --present-whole ;;
-        bands*) start_host "${scene[@]}" --bands "${mode#bands}" ;;
-        nosearch) start_host "${scene[@]}" --no-search ;;
-        *) start_host "${scene[@]}" ;;
+        *) fail "unknown mode $mode (damage, whole)" ;;
         esac
         sleep "$warm"
         h0=$(ticks "$host_pid") c0=$(ticks "$compositor_pid") t0=$(date +%s.%N)

@@ -9,7 +9,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "changes.h"
 #include "damage.h"
 #include "display.h"
 #include "hosting.h"
@@ -17,8 +16,6 @@
 #include "layer_shell.h"
 
 bool presentWholeSurfaces = false;
-bool searchChanges = true;
-std::int32_t surfaceBands = 1;
 SurfaceCounts surfaceCounts;
 void (*surfaceSized)(const char*, std::int32_t, std::int32_t, std::int32_t) = nullptr;
 
@@ -36,7 +33,6 @@ struct ShmBuffer {
 
 struct LayerSurface {
     Output* output = nullptr;
-    std::int32_t band = 0;  // which of the output's surfaceBands rows of surfaces, top to bottom
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     Rect part;  // the canvas rectangle this surface shows
@@ -55,15 +51,11 @@ std::vector<std::uint32_t> canvas;
 Rect canvasBox;               // the layout the canvas covers
 std::vector<Rect> layoutNow;  // the outputs' rectangles the canvas was made for
 std::vector<Rect> boxes;
-std::vector<Rect> found;
-ChangeFinder onScreen;  // what the canvas held at the last present
 bool hidden = false;
 
 std::uint32_t* canvasMemory(std::int32_t w, std::int32_t h)
 {
     canvas.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    if (searchChanges)
-        resetChanges(onScreen, w, h);
     return canvas.data();
 }
 
@@ -216,31 +208,16 @@ void closed(void* data, zwlr_layer_surface_v1*)
 
 const zwlr_layer_surface_v1_listener layerListener{configure, closed};
 
-// Band `band` of an output `height` rows tall: its first row and its end.
-std::int32_t bandTop(std::int32_t band, std::int32_t height)
-{
-    return static_cast<std::int32_t>(std::int64_t{height} * band / surfaceBands);
-}
-
-void createSurface(Output& o, std::int32_t band)
+void createSurface(Output& o)
 {
     auto s = std::make_unique<LayerSurface>();
     s->output = &o;
-    s->band = band;
     s->surface = wl_compositor_create_surface(wayland.compositor);
     s->layer = zwlr_layer_shell_v1_get_layer_surface(wayland.layerShell, s->surface, o.output,
                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tarnwell");
-    if (surfaceBands == 1) {
-        zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-        zwlr_layer_surface_v1_set_size(s->layer, 0, 0);
-    } else {
-        std::int32_t h = o.logical.bottom - o.logical.top;
-        zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-        zwlr_layer_surface_v1_set_size(s->layer, 0, static_cast<std::uint32_t>(bandTop(band + 1, h) - bandTop(band, h)));
-        zwlr_layer_surface_v1_set_margin(s->layer, bandTop(band, h), 0, 0, 0);
-    }
+    zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(s->layer, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     // Clicks pass through: an empty region, not a null one (null means the whole surface).
@@ -259,15 +236,12 @@ void coverOutputs()
     for (auto& o : wayland.outputs) {
         bool has = std::any_of(surfaces.begin(), surfaces.end(), [&](const auto& s) { return s->output == o.get(); });
         if (o->described && !has && !o->overlayClosed && !hidden)
-            for (std::int32_t band = 0; band < surfaceBands; ++band)
-                createSurface(*o, band);
+            createSurface(*o);
     }
     Rect box = layoutBounds(wayland.outputs);
     for (auto& s : surfaces) {
         const Rect& o = s->output->logical;
-        std::int32_t h = o.bottom - o.top;
-        s->part = Rect{o.left - box.left, o.top - box.top + bandTop(s->band, h), o.right - box.left,
-                       o.top - box.top + bandTop(s->band + 1, h)};
+        s->part = Rect{o.left - box.left, o.top - box.top, o.right - box.left, o.bottom - box.top};
         if (s->configured && s->output->scale != s->scale)
             allocateBuffers(*s, s->width, s->height, s->output->scale);
     }
@@ -328,13 +302,6 @@ bool rebuildLayout()
 
 void presentWaylandFrame(const Rect* changed, std::size_t count)
 {
-    // The core's rectangles are what it drew and cleared; settled snow redrawn with the same
-    // pixels is no change, and falls out of the damage here.
-    if (searchChanges && !presentWholeSurfaces && !canvas.empty()) {
-        findChanges(onScreen, canvas.data(), changed, count, found);
-        changed = found.data();
-        count = found.size();
-    }
     for (auto& s : surfaces) {
         if (!s->memory)
             continue;

@@ -12,10 +12,6 @@
 
 // The measurement switch: every frame copies and damages every surface whole.
 extern bool presentWholeSurfaces;
-// The measurement switch: damage is what the core drew and cleared, identical redraws too.
-extern bool searchChanges;
-// Surfaces per output, each a band of its rows (compositors limit the rectangles per surface).
-extern std::int32_t surfaceBands;
 
 // What the overlay did, for the tests and the bench.
 struct SurfaceCounts {

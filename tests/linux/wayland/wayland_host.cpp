@@ -9,7 +9,6 @@
 // Prints "layout X Y W H" and an "output NAME X Y W H scale S" line per output for every new
 // canvas, "buffers NAME W H scale S" whenever a surface gets buffers, "dumped K commits C allocations A" after each dump, "frozen" once frozen and
 // committed, and the counts again on SIGTERM or SIGINT.
-#include <algorithm>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -178,10 +177,6 @@ int main(int argc, char** argv)
         Rect r;
         if (arg == "--present-whole")
             presentWholeSurfaces = true;
-        else if (arg == "--no-search")
-            searchChanges = false;
-        else if (arg == "--bands" && i + 1 < argc)
-            surfaceBands = std::max(1, static_cast<int>(std::strtol(argv[++i], nullptr, 10)));
         else if (arg == "--still")
             still = true;
         else if (arg == "--window" && i + 1 < argc && parseRect(argv[i + 1], r))
