@@ -4,9 +4,11 @@
 # compositing, KWIN_COMPOSE=Q: its OpenGL on llvmpipe costs near a core whatever is drawn),
 # each with an empty desktop and the snow falling, for the host presenting what changed
 # (damage) and every surface whole every frame (whole), one after the other on the same
-# compositor, at each size; and the host's resident memory.
+# compositor, at each size; and the host's resident memory. A busy desktop adds four real
+# windows and gives the host two shelves of windows to hold snow and actors.
 # Usage: bench/wayland-cost.sh [BUILD_DIR [WARM_SECONDS [MEASURE_SECONDS [ROUNDS]]]]
-# WAYLAND_COST_COMPOSITORS (default "sway kwin") and WAYLAND_COST_SIZES choose the runs.
+# WAYLAND_COST_COMPOSITORS (default "sway kwin"), WAYLAND_COST_SIZES, WAYLAND_COST_DESKTOPS
+# (default "empty busy") and WAYLAND_COST_MODES (default "damage whole") choose the runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/native}
@@ -15,26 +17,44 @@ measure=${3:-20}
 rounds=${4:-2}
 
 if [ "${WAYLAND_COST_SIZE:-}" = "" ]; then
-    printf '%-10s %-10s %-7s %8s %10s %8s %9s\n' size compositor mode host compositor total rss_mb
+    printf '%-10s %-10s %-6s %-8s %8s %10s %8s %9s\n' size compositor desk mode host compositor total rss_mb
     for compositor in ${WAYLAND_COST_COMPOSITORS:-sway kwin}; do
         for size in ${WAYLAND_COST_SIZES:-1600x900 3840x2160}; do
-            HARNESS_COMPOSITOR=$compositor WAYLAND_COST_SIZE=$size bash "$0" "$build" "$warm" "$measure" "$rounds"
+            for desktop in ${WAYLAND_COST_DESKTOPS:-empty busy}; do
+                HARNESS_COMPOSITOR=$compositor WAYLAND_COST_SIZE=$size WAYLAND_COST_DESKTOP=$desktop \
+                    bash "$0" "$build" "$warm" "$measure" "$rounds"
+            done
         done
     done
     exit 0
 fi
 
 export WAYLAND_HELPERS=$PWD/$build/tests/linux/wayland TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-wayland-cost
-export HARNESS_SCREEN=$WAYLAND_COST_SIZE HARNESS_LIMIT=$(( (warm + measure + 10) * 2 * rounds + 120 ))
+modes=${WAYLAND_COST_MODES:-damage whole}
+mode_count=$(wc -w <<<"$modes")
+export HARNESS_SCREEN=$WAYLAND_COST_SIZE HARNESS_LIMIT=$(( (warm + measure + 10) * mode_count * rounds + 120 ))
 export KWIN_COMPOSE=Q
 source tests/linux/wayland/harness.sh
+
+# Two shelves: three wide windows, and four narrower ones in front cutting their tops.
+scene=()
+if [ "$WAYLAND_COST_DESKTOP" = busy ]; then
+    for name in one two three four; do window $name 3f5f7f; done
+    w=${WAYLAND_COST_SIZE%x*} h=${WAYLAND_COST_SIZE#*x}
+    for i in 0 1 2 3; do scene+=(--window "$((w * (2 * i + 1) / 9)),$((h / 2)),$((w / 6)),$((h / 3))"); done
+    for i in 0 1 2; do scene+=(--window "$((w * i / 3 + 10)),$((h / 4)),$((w / 3 - 20)),$((h / 2))"); done
+fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 for round in $(seq "$rounds"); do
-    for mode in damage whole; do
+    for mode in $modes; do
         : >"$harness_dir/host.out"
-        if [ $mode = damage ]; then start_host; else start_host --present-whole; fi
+        case $mode in
+        damage) start_host "${scene[@]}" ;;
+        whole) start_host "${scene[@]}" --present-whole ;;
+        *) fail "unknown mode $mode (damage, whole)" ;;
+        esac
         sleep "$warm"
         h0=$(ticks "$host_pid") c0=$(ticks "$compositor_pid") t0=$(date +%s.%N)
         sleep "$measure"
@@ -42,10 +62,10 @@ for round in $(seq "$rounds"); do
         rss=$(awk '/^VmRSS/ {print $2}' "/proc/$host_pid/status")
         kill -TERM "$host_pid"
         wait "$host_pid" || true
-        awk -v size="$WAYLAND_COST_SIZE" -v compositor="$compositor" -v mode="$mode" -v hz="$hz" -v h=$((h1 - h0)) \
+        awk -v size="$WAYLAND_COST_SIZE" -v compositor="$compositor" -v desk="$WAYLAND_COST_DESKTOP" -v mode="$mode" -v hz="$hz" -v h=$((h1 - h0)) \
             -v c=$((c1 - c0)) -v t0="$t0" -v t1="$t1" -v rss="$rss" 'BEGIN {
                 d = (t1 - t0) * hz
-                printf "%-10s %-10s %-7s %8.3f %10.3f %8.3f %9.1f\n", size, compositor, mode, h / d, c / d, (h + c) / d, rss / 1024
+                printf "%-10s %-10s %-6s %-8s %8.3f %10.3f %8.3f %9.1f\n", size, compositor, desk, mode, h / d, c / d, (h + c) / d, rss / 1024
             }'
     done
 done
