@@ -33,7 +33,7 @@ if [ "${X11_COST_SIZE:-}" = "" ]; then
 fi
 
 [[ $build = /* ]] || build=$PWD/$build
-export TARNWELL=$build/linux/x11/tarnwell X11_HELPERS=$build/tests/linux TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-x11-cost
+export TARNWELL=$build/linux/tarnwell X11_HELPERS=$build/tests/linux TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-x11-cost
 export HARNESS_SCREEN=$X11_COST_SIZE HARNESS_LIMIT=$(( (warm + measure + 10) * 2 * rounds + 120 ))
 source tests/linux/x11/harness.sh
 
