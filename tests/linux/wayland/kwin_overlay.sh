@@ -3,6 +3,8 @@
 # exactly the canvas composited over the desktop shot without it, each output shows its part,
 # and a click on a snow pixel reaches the window beneath (KWin's fake input).
 HARNESS_COMPOSITOR=kwin HARNESS_KWIN_OUTPUTS=2
+# Several outputs shot one by one: on a loaded machine this takes longer than the default limit.
+HARNESS_LIMIT=170
 source "$(dirname "$0")/harness.sh"
 
 # The window where the test puts it: 640 x 480 at 300,200 (it draws no frame, and asks KWin

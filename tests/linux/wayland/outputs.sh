@@ -2,6 +2,8 @@
 # Outputs on sway: one added at a non-zero origin with another size widens the canvas to the
 # layout's bounding box and each surface shows its part; a scale-2 output shows every canvas
 # pixel as a sharp 2 x 2 block; a moved output gets a new canvas.
+# Several outputs shot one by one: on a loaded machine this takes longer than the default limit.
+HARNESS_LIMIT=170
 source "$(dirname "$0")/harness.sh"
 
 bg="#$background"
