@@ -60,8 +60,8 @@ line() { grep "^window $(($1)) " "$harness_dir/seen.tarn"; }
 ledges() { grep -c "^ledge window=$(($1)) " "$harness_dir/scan.dump" || true; }
 
 # Every window is described, front to back; flags as the window manager set them up.
-for id in $plain $dock $tool $dialog $badtype $shadowed $away $hidden $elsewhere $everywhere $shortframe $hugeframe \
-    $edgeslow $edgeshigh; do
+ours="$plain $dock $tool $dialog $badtype $shadowed $away $hidden $elsewhere $everywhere $shortframe $hugeframe $edgeslow $edgeshigh"
+for id in $ours; do
     line "$id" >/dev/null || fail "window $id is missing from the scan"
 done
 line "$dock" | grep -q ' Shell_TrayWnd ' || fail "the dock is not a taskbar: $(line "$dock")"
@@ -109,7 +109,8 @@ grep -q "^ledge window=$((plain)) .* surface=$(frame_top "$plain") " "$harness_d
 
 # The list as any client may write it, the real windows on top of 60,000 made-up ids or of
 # 60,000 copies of one of them: the scan asks about no more windows than the root has
-# children, and sees each real window once.
+# children, and sees each real window once. (The list may still name one of the flickering
+# windows, gone by now, for as long as the window manager is behind.)
 real=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
 for under in 60000@0x7f000000 "60000*$plain"; do
     # shellcheck disable=SC2086
@@ -120,7 +121,7 @@ for under in 60000@0x7f000000 "60000*$plain"; do
     children=$(xwininfo -root -children | grep -c '^ *0x')
     [ "$requests" -le $((20 * (children + 1))) ] ||
         fail "under a list of $under the scan sent $requests requests for $children windows"
-    for id in $real; do
+    for id in $ours $toppanel; do
         [ "$(grep -c "^window $((id)) " "$harness_dir/long.tarn")" = 1 ] || fail "window $id not seen once under $under"
     done
 done
