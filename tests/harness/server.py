@@ -5,7 +5,8 @@ It serves the files of the site folder DIR/site (as the release writes it), 404 
 other path. Each request for the update file (--file, by default the Windows program's) is
 counted in DIR/count; the test may also
 write into DIR the status to answer instead (default 200) and a delay in seconds before
-answering (default 0). The server ends by itself after --lifetime seconds.
+answering (default 0), and create DIR/hold to keep every answer back while it exists (at
+most a minute). The server ends by itself after --lifetime seconds.
 Usage: server.py PORT CERT KEY DIR [--lifetime SECONDS] [--file PATH]
 """
 import os
@@ -45,6 +46,9 @@ class Handler(site_server.Handler):
         else:
             status, body = 404, b"not here"
         time.sleep(min(delay, 60))
+        held = time.monotonic()
+        while os.path.exists(os.path.join(directory, "hold")) and time.monotonic() - held < 60:
+            time.sleep(0.05)
         self.start_answer(status, "text/plain", len(body))
         self.wfile.write(body)
 

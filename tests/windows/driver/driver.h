@@ -69,6 +69,7 @@ int dialogPressCommand(int argc, wchar_t** argv);
 int menuWaitCommand(int argc, wchar_t** argv);     // menu.cpp
 int menuChooseCommand(int argc, wchar_t** argv);
 int menuCloseCommand(int argc, wchar_t** argv);
+int menuSettleCommand(int argc, wchar_t** argv);
 int menuItemsCommand(int argc, wchar_t** argv);      // menu_items.cpp
 int dialogControlsCommand(int argc, wchar_t** argv); // dialog_controls.cpp
 int keyAccessCommand(int argc, wchar_t** argv);      // registry.cpp

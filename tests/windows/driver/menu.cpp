@@ -62,3 +62,26 @@ int menuCloseCommand(int argc, wchar_t** argv)
     press(menu, VK_ESCAPE);
     return passed;
 }
+
+// The menu runs its command on the owner's thread as it closes (TPM_RETURNCMD), before that
+// thread looks at its messages again: once the menu is gone, an answer to a sent message
+// comes after the command.
+int menuSettleCommand(int argc, wchar_t** argv)
+{
+    unsigned long long milliseconds = 0;
+    if (argc != 3 || !number(argv[1], milliseconds))
+        return misused;
+    ULONGLONG end = GetTickCount64() + milliseconds;
+    while (openMenu(0)) {
+        if (GetTickCount64() >= end)
+            return failed;
+        Sleep(20);
+    }
+    HWND window = topWindow(argv[2], nullptr);
+    if (!window)
+        return failed;
+    ULONGLONG now = GetTickCount64();
+    DWORD_PTR result = 0;
+    UINT left = static_cast<UINT>(end > now ? end - now : 1);
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, left, &result) ? passed : failed;
+}

@@ -121,8 +121,9 @@ int waitGoneCommand(int argc, wchar_t** argv)
 
 int postCommand(int argc, wchar_t** argv)
 {
-    unsigned long long message = 0, wParam = 0, lParam = 0;
-    if (argc < 3 || (argc > 3 && !number(argv[3], wParam)) || (argc > 4 && !number(argv[4], lParam)))
+    unsigned long long message = 0, wParam = 0, lParam = 0, times = 1;
+    if (argc < 3 || argc > 6 || (argc > 3 && !number(argv[3], wParam)) || (argc > 4 && !number(argv[4], lParam)) ||
+        (argc > 5 && (!number(argv[5], times) || times == 0)))
         return misused;
     if (!number(argv[2], message)) {
         message = RegisterWindowMessageW(argv[2]);
@@ -134,10 +135,12 @@ int postCommand(int argc, wchar_t** argv)
         std::fprintf(stderr, "post: no window of class %s\n", utf8(argv[1]).c_str());
         return failed;
     }
-    if (!PostMessageW(window, static_cast<UINT>(message), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))) {
-        std::fprintf(stderr, "post: PostMessageW failed with error %lu\n", GetLastError());
-        return failed;
-    }
+    for (unsigned long long i = 0; i < times; ++i)
+        if (!PostMessageW(window, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
+                          static_cast<LPARAM>(lParam))) {
+            std::fprintf(stderr, "post: PostMessageW failed with error %lu\n", GetLastError());
+            return failed;
+        }
     return passed;
 }
 

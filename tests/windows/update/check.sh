@@ -27,7 +27,7 @@ wine reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
 site=$harness_dir/site
 mkdir -p "$site"
 keep "$harness_dir/server.log" python3 "$harness_lib/server.py" "$UPDATE_PORT" "$ca/localhost.pem" \
-    "$ca/localhost.key" "$site" --lifetime 180
+    "$ca/localhost.key" "$site" --lifetime 280
 server=${harness_pids[-1]}
 poll 10 test -s "$site/ready" || fail "the update server did not start (is port $UPDATE_PORT taken?)"
 
@@ -123,11 +123,14 @@ for body in ' 7:200' '7 :200' '+7:200' '0:200' '-3:200' '12345678901234567890123
 done
 
 # "Check for Updates..." during a slow quiet check makes no second request, and the result
-# is reported as a manual one.
-publish_build "$BUILD_NUMBER" 200 4
+# is reported as a manual one. The server holds its answer until the menu's command has run.
+publish_build "$BUILD_NUMBER"
+touch "$site/hold"
 quiet_check
 poll 10 eval '[ "$(requests)" = '"$((count))"' ]' || fail "the quiet check made no request"
 manual_check
+wintest menu-settle 10000 "$overlayClass" || fail "the menu's command did not run"
+rm "$site/hold"
 answer "$upToDate" "$ok" ok
 sleep 1
 [ "$(requests)" = "$count" ] || fail "a manual check during a running one made a request"
