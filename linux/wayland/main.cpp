@@ -106,9 +106,11 @@ bool kwinOnBus()
     return asked && owned;
 }
 
-// Which account of the windows this compositor gives; false, with the one-line reason, when
-// it gives none this program reads.
-bool findWindowAccount()
+constexpr const char* lostCompositor = "lost the connection to the Wayland compositor";
+
+// Which account of the windows this compositor gives; false, with the reason, when it gives
+// none this program reads.
+bool findWindowAccount(std::string& error)
 {
     const char* swaySocket = std::getenv("SWAYSOCK");
     if (swaySocket != nullptr && *swaySocket != '\0') {
@@ -119,29 +121,33 @@ bool findWindowAccount()
         account = WindowAccount::kwin;
         return true;
     }
-    std::fprintf(stderr, "tarnwell: this Wayland compositor gives no account of its windows that Tarnwell reads "
-                         "(sway's IPC through SWAYSOCK, or KWin on the session bus)\n");
+    error = "this Wayland compositor gives no account of its windows that Tarnwell reads "
+            "(sway's IPC through SWAYSOCK, or KWin on the session bus)";
     return false;
 }
 
-bool connectWindowAccount()
+bool connectWindowAccount(std::string& error)
 {
-    std::string error;
-    bool connected = false;
     if (account == WindowAccount::sway) {
-        connected = connectSway(error);
-        if (connected) {
-            addLoopSource({swayPrepare, swayDispatch});
-            windowSource = listSwayWindows;
-        }
-    } else {
-        connected = connectKWin(bus, error);
-        if (connected)
-            windowSource = listKWinWindows;  // the reports come through the bus, startTrayAndUpdates's source
+        if (!connectSway(error))
+            return false;
+        addLoopSource({swayPrepare, swayDispatch});
+        windowSource = listSwayWindows;
+        return true;
     }
-    if (!connected)
-        std::fprintf(stderr, "tarnwell: %s\n", error.c_str());
-    return connected;
+    if (!connectKWin(bus, error))
+        return false;
+    windowSource = listKWinWindows;  // the reports come through the bus, startTrayAndUpdates's source
+    return true;
+}
+
+// A step of the start failed. A compositor that went away meanwhile took its account of
+// the windows with it: then that is the news, not what the step could no longer reach.
+int startFailed(const std::string& why)
+{
+    bool lost = wl_display_roundtrip(wayland.display) < 0;
+    std::fprintf(stderr, "tarnwell: %s\n", lost ? lostCompositor : why.c_str());
+    return 1;
 }
 
 void disconnectWindowAccount()
@@ -163,12 +169,13 @@ int quitRunning()
 
 int run()
 {
-    if (!findWindowAccount())
-        return 1;
+    std::string error;
+    if (!findWindowAccount(error))
+        return startFailed(error);
     if (!startLoop({{prepareConnection, dispatchWayland}, frame, updateVisibility}))
         return 1;
-    if (!connectWindowAccount())
-        return 1;
+    if (!connectWindowAccount(error))
+        return startFailed(error);
     outputsChanged = true;
     if (!rebuildLayout()) {
         std::fprintf(stderr, "tarnwell: no canvas for the outputs' layout\n");
@@ -180,7 +187,7 @@ int run()
     bool polled = runLoop();
 
     if (waylandLost()) {
-        std::fprintf(stderr, "tarnwell: lost the connection to the Wayland compositor\n");
+        std::fprintf(stderr, "tarnwell: %s\n", lostCompositor);
         return 1;
     }
     // The KWin script is unloaded over the bus, before the bus goes.

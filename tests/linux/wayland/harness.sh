@@ -85,6 +85,8 @@ new_sockets() {
 swaymsg() { as_user swaymsg "$@"; }
 
 # shot FILE [OUTPUT]: a screenshot of every output (or of one) as a binary PPM.
+# shots N PREFIX: N shots of every output, at most one each 0.2 s, into PREFIX-1.ppm ...,
+# the boot-clock second of each in PREFIX.times; taken by one process, at the compositor's pace.
 if [ "$compositor" = kwin ]; then
     # KWin's desktop without a shell is black; its screenshots need the OpenGL compositor.
     background=000000
@@ -92,6 +94,7 @@ if [ "$compositor" = kwin ]; then
     start_kwin "${screen%x*}" "${screen#*x}" --output-count "${HARNESS_KWIN_OUTPUTS:-1}"
     compositor_pid=$kwin_pid
     shot() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/kwin_shot.py" "$@"; }
+    shots() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/kwin_shot.py" --burst "$@"; }
 else
     unset WAYLAND_DISPLAY SWAYSOCK DISPLAY
     start_sway sway "output HEADLESS-1 resolution $screen position 0 0" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1
@@ -99,6 +102,18 @@ else
         local file=$1
         shift
         as_user grim -t ppm ${1:+-o "$1"} "$work_dir/shot.ppm" && cp "$work_dir/shot.ppm" "$file"
+    }
+    shots() {
+        # shellcheck disable=SC2016
+        as_user bash -c ': >"$2/burst.times"
+        for i in $(seq "$1"); do
+            read -r at _ </proc/uptime
+            grim -t ppm "$2/burst-$i.ppm" || exit 1
+            echo "$at" >>"$2/burst.times"
+            sleep "$(awk -v at="$at" "{ left = at + 0.2 - \$1; print (left > 0 ? left : 0) }" /proc/uptime)"
+        done' shots "$1" "$work_dir" || return 1
+        for i in $(seq "$1"); do mv "$work_dir/burst-$i.ppm" "$2-$i.ppm"; done
+        mv "$work_dir/burst.times" "$2.times"
     }
 fi
 

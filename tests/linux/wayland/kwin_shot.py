@@ -3,6 +3,10 @@ workspace, or one output by name, through org.kde.KWin.ScreenShot2 (KWin writes 
 into a pipe and answers with its size and format once it has written it).
 
   kwin_shot.py OUT.ppm [OUTPUT]
+  kwin_shot.py --burst N PREFIX   N shots of the workspace, at most one each 0.2 s, into
+                                  PREFIX-1.ppm ... and the boot-clock second of each into
+                                  PREFIX.times: one process, so the shots come at the pace
+                                  KWin gives them, not at that of starting Python
 
 KWin must composite with OpenGL (KWIN_COMPOSE=O2) and skip its permission check
 (KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1): the QPainter compositor has no screenshot effect.
@@ -10,6 +14,7 @@ KWin must composite with OpenGL (KWIN_COMPOSE=O2) and skip its permission check
 import os
 import sys
 import threading
+import time
 
 import dbus
 
@@ -17,11 +22,8 @@ import dbus
 QIMAGE_FORMATS = {4: "RGB32", 5: "ARGB32", 6: "ARGB32_Premultiplied"}
 
 
-def main(argv):
-    if len(argv) not in (1, 2):
-        raise SystemExit("usage: kwin_shot.py OUT.ppm [OUTPUT]")
-    shots = dbus.Interface(dbus.SessionBus().get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
-                           "org.kde.KWin.ScreenShot2")
+def capture(shots, output):
+    """One shot of the workspace, or of the output so named: (width, height, stride, format, bytes)."""
     read_end, write_end = os.pipe()
     chunks = []
 
@@ -34,8 +36,8 @@ def main(argv):
     reader.start()
     options = {"native-resolution": True}
     try:
-        if len(argv) == 2:
-            answer = shots.CaptureScreen(argv[1], options, dbus.types.UnixFd(write_end))
+        if output:
+            answer = shots.CaptureScreen(output, options, dbus.types.UnixFd(write_end))
         else:
             answer = shots.CaptureWorkspace(options, dbus.types.UnixFd(write_end))
     finally:
@@ -49,6 +51,10 @@ def main(argv):
         raise SystemExit(f"KWin answered with an image this cannot read: {dict(answer)}")
     if stride < 4 * width or len(data) < stride * height:
         raise SystemExit(f"KWin wrote {len(data)} bytes for {width}x{height}, stride {stride}")
+    return width, height, stride, image_format, data
+
+
+def write_ppm(path, width, height, stride, image_format, data):
     rgb = bytearray(3 * width * height)
     for y in range(height):
         row = data[y * stride:y * stride + 4 * width]
@@ -57,9 +63,29 @@ def main(argv):
         out = rgb[3 * width * y:3 * width * (y + 1)]
         out[0::3], out[1::3], out[2::3] = row[2::4], row[1::4], row[0::4]
         rgb[3 * width * y:3 * width * (y + 1)] = out
-    with open(argv[0], "wb") as f:
+    with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
         f.write(rgb)
+
+
+def main(argv):
+    burst = len(argv) == 3 and argv[0] == "--burst" and argv[1].isdigit()
+    if not burst and len(argv) not in (1, 2):
+        raise SystemExit("usage: kwin_shot.py OUT.ppm [OUTPUT] | --burst N PREFIX")
+    shots = dbus.Interface(dbus.SessionBus().get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"),
+                           "org.kde.KWin.ScreenShot2")
+    if not burst:
+        write_ppm(argv[0], *capture(shots, argv[1] if len(argv) == 2 else None))
+        return 0
+    taken = []
+    for _ in range(int(argv[1])):
+        at = time.clock_gettime(time.CLOCK_BOOTTIME)
+        taken.append((at, capture(shots, None)))
+        time.sleep(max(0.0, at + 0.2 - time.clock_gettime(time.CLOCK_BOOTTIME)))
+    with open(argv[2] + ".times", "w") as f:
+        for i, (at, image) in enumerate(taken, 1):
+            write_ppm(f"{argv[2]}-{i}.ppm", *image)
+            f.write(f"{at:.2f}\n")
     return 0
 
 

@@ -37,31 +37,33 @@ enough_snow() {
 }
 poll 60 enough_snow || fail "too little snow on the window to move: $covered of $frame_width pixels above it"
 snowed=$(snow_above "$harness_dir/snowed.ppm" "$left" "$top" "$frame_width")
+read -r moved_at _ </proc/uptime
 move_window 400 550
-# Shots for about 4 s: the next scan drops the old ledge, and its flakes fall through the
-# strip under the old edge at 55 to 105 px/s. Counted after the last one.
-shots=12
-for i in $(seq $shots); do
-    sleep 0.2
-    shot "$harness_dir/moved-$i.ppm"
-done
+# Shots for about 3 s, taken at the compositor's pace: the next scan drops the old ledge, and
+# its flakes fall at 55 to 105 px/s through the strip between the old edge and the new one's
+# bank, 232 rows, which the fastest cross in 2.2 s. Counted after the last one.
+shots=15
+shots $shots "$harness_dir/moved" || fail "the shots after the move failed"
 sleep 3
 shot "$harness_dir/later.ppm"
 left_over=$(snow_above "$harness_dir/later.ppm" "$left" "$top" "$frame_width")
-# Snow pixels below the old edge less those in the same columns above it, which have the
-# same wind and no ledge, summed over three shots in a row (as the X11 test counts them).
+# Snow pixels in the strip less those in as many rows of the same columns above the old
+# edge's bank, which have the same wind and no ledge, summed over three shots in a row (as
+# the X11 test counts them).
+rows=$((550 - 16 - top - 2))
 extras=()
 for i in $(seq $shots); do
-    extras+=($(($(snow_in "$harness_dir/moved-$i.ppm" "$left" $((top + 2)) "$frame_width" 150) -
-        $(snow_in "$harness_dir/moved-$i.ppm" "$left" $((top - 170)) "$frame_width" 150))))
+    extras+=($(($(snow_in "$harness_dir/moved-$i.ppm" "$left" $((top + 2)) "$frame_width" "$rows") -
+        $(snow_in "$harness_dir/moved-$i.ppm" "$left" $((top - 20 - rows)) "$frame_width" "$rows"))))
 done
 spilled=-100000
 for ((i = 0; i + 3 <= shots; i++)); do
     three=$((extras[i] + extras[i + 1] + extras[i + 2]))
     [ "$three" -le "$spilled" ] || spilled=$three
 done
+pace=$(awk -v from="$moved_at" '{ printf "%s%.1f", (NR > 1 ? " " : ""), $1 - from }' "$harness_dir/moved.times")
 log "old edge: $covered pixels above it covered, $snowed in its snow before, $left_over after;" \
-    "under it at best $spilled more snow pixels than above it in three shots (${extras[*]})"
+    "under it at best $spilled more snow pixels than above it in three shots (${extras[*]}; taken $pace s after the move)"
 [ "$spilled" -ge $((2 * covered)) ] || fail "the moved window's snow did not fall: $spilled extra pixels for $covered of snow"
 [ "$left_over" -le $((snowed / 3)) ] || fail "snow stayed where the window was: $left_over of $snowed pixels"
 
