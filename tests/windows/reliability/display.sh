@@ -26,7 +26,8 @@ changes() {
     local w=${size%x*} h=${size#*x}
     wintest post "$overlayClass" 0x7E 32 $(((h << 16) | w)) 5 || fail "WM_DISPLAYCHANGE $1 could not be posted (exit $?)"
 }
-covering() { [ "$(wintest info "$overlayClass" | sed -n 's/^rect=//p')" = "$(wintest screen)" ]; }
+# The overlay covers the screen as Wine last reported it.
+covering() { [ "$(wintest info "$overlayClass" | sed -n 's/^rect=//p')" = "0 0 ${size%x*} ${size#*x}" ]; }
 
 changes 1
 changes 6
