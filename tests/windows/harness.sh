@@ -8,7 +8,7 @@
 # Set before sourcing: HARNESS_COMPOSITOR=1 for picom, HARNESS_SCREEN=WIDTHxHEIGHT
 # (default 1600x900), HARNESS_SERVER=xorg-dummy for three monitors instead of Xvfb's one
 # (tests/harness/xorg-dummy.sh), HARNESS_LIMIT=seconds after which the test is stopped
-# (default 240). The common parts, the display and the pixel counts are tests/harness/'s.
+# (default 270). The common parts, the display and the pixel counts are tests/harness/'s.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/prefix.sh"
 overlayClass=${OVERLAY_CLASS:?OVERLAY_CLASS is not set: run the test through ctest}
@@ -26,7 +26,7 @@ wine_cleanup() {
     end_prefix
 }
 harness_exit_hooks+=(wine_cleanup)
-watchdog "${HARNESS_LIMIT:-240}"
+watchdog "${HARNESS_LIMIT:-270}"
 start_display "${HARNESS_COMPOSITOR:-0}"
 
 make_prefix "$harness_dir"

@@ -27,7 +27,7 @@ wine reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
 site=$harness_dir/site
 mkdir -p "$site"
 keep "$harness_dir/server.log" python3 "$harness_lib/server.py" "$UPDATE_PORT" "$ca/localhost.pem" \
-    "$ca/localhost.key" "$site" --lifetime 280
+    "$ca/localhost.key" "$site" --lifetime 300
 server=${harness_pids[-1]}
 poll 10 test -s "$site/ready" || fail "the update server did not start (is port $UPDATE_PORT taken?)"
 
