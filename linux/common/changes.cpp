@@ -88,6 +88,23 @@ void takeBands(ChangeFinder& f, std::vector<Rect>& boxes)
     f.touched.clear();
 }
 
+Rect clippedTo(const ChangeFinder& f, const Rect& r)
+{
+    return Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, f.width), std::min(r.bottom, f.height)};
+}
+
+// The bands' boxes, or one rectangle over all when that costs less.
+void takeBoxes(ChangeFinder& f, std::vector<Rect>& boxes)
+{
+    takeBands(f, boxes);
+    std::int64_t cost = 0;
+    for (const Rect& box : boxes)
+        cost += requestPrice + area(box);
+    Rect whole{0, 0, f.width, f.height};
+    if (!boxes.empty() && requestPrice + area(whole) <= cost)
+        boxes.assign(1, whole);
+}
+
 constexpr std::size_t largePage = std::size_t{2} << 20;
 
 std::size_t roundedUp(std::size_t bytes)
@@ -128,28 +145,31 @@ void findChanges(ChangeFinder& f, const std::uint32_t* canvas, const Rect* areas
                  std::vector<Rect>& boxes)
 {
     boxes.clear();
-    auto clipped = [&](std::size_t i) {
-        return Rect{std::max(areas[i].left, 0), std::max(areas[i].top, 0), std::min(areas[i].right, f.width),
-                    std::min(areas[i].bottom, f.height)};
-    };
     for (std::size_t i = 0; i < count; ++i) {
         if (i + lookAhead < count) {
-            Rect ahead = clipped(i + lookAhead);
+            Rect ahead = clippedTo(f, areas[i + lookAhead]);
             for (std::int32_t y = ahead.top; y < ahead.bottom && ahead.left < ahead.right; ++y)
                 __builtin_prefetch(f.shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) +
                                    static_cast<std::size_t>(ahead.left));
         }
-        Rect r = clipped(i);
+        Rect r = clippedTo(f, areas[i]);
         for (std::int32_t y = r.top; y < r.bottom && r.left < r.right; ++y)
             compareRow(f, canvas, y, r.left, r.right);
     }
-    takeBands(f, boxes);
-    std::int64_t cost = 0;
-    for (const Rect& box : boxes)
-        cost += requestPrice + area(box);
-    Rect whole{0, 0, f.width, f.height};
-    if (!boxes.empty() && requestPrice + area(whole) <= cost)
-        boxes.assign(1, whole);
+    takeBoxes(f, boxes);
+}
+
+void joinAreas(ChangeFinder& f, const Rect* areas, std::size_t count, std::vector<Rect>& boxes)
+{
+    boxes.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        Rect r = clippedTo(f, areas[i]);
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        for (std::int32_t band = r.top / bandHeight; band <= (r.bottom - 1) / bandHeight; ++band)
+            note(f, band, {r.left, r.right});
+    }
+    takeBoxes(f, boxes);
 }
 
 void showWhole(ChangeFinder& f, const std::uint32_t* canvas)

@@ -54,5 +54,11 @@ void resetChanges(ChangeFinder& finder, std::int32_t width, std::int32_t height)
 void findChanges(ChangeFinder& finder, const std::uint32_t* canvas, const Rect* areas, std::size_t count,
                  std::vector<Rect>& boxes);
 
+// The areas as they stand, joined as findChanges joins what it finds, without comparing: for
+// frames where everything drawn moves (no settled snow, nothing redrawn in place), so that a
+// search would find it all. The shown copy is left as it was: findChanges may follow only
+// after a showWhole.
+void joinAreas(ChangeFinder& finder, const Rect* areas, std::size_t count, std::vector<Rect>& boxes);
+
 // The screen now shows the whole canvas.
 void showWhole(ChangeFinder& finder, const std::uint32_t* canvas);

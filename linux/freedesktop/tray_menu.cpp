@@ -24,6 +24,14 @@ std::string programPath()
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return {};
     path.resize(static_cast<std::size_t>(length));
+    // An upgrade replaces the file under the running program: the kernel then names the old
+    // one "PATH (deleted)", and PATH holds the new program, which is the one to start.
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        std::string installed = path.substr(0, path.size() - deleted.size());
+        if (access(installed.c_str(), X_OK) == 0)
+            return installed;
+    }
     return path;
 }
 

@@ -17,6 +17,7 @@
 #include "changes.h"
 #include "connection.h"
 #include "overlay_window.h"
+#include "world.h"
 
 bool presentEveryPixel = false;
 
@@ -38,6 +39,7 @@ std::int32_t canvasWidth = 0, canvasHeight = 0;
 xcb_gcontext_t gc = 0;
 
 ChangeFinder finder;
+bool shownStale = false;  // frames went out without the search, which keeps the copy
 std::vector<Rect> boxes;
 bool sendAll = true;
 bool pending = false;
@@ -206,13 +208,19 @@ void presentFrame(const Rect* areas, std::size_t count)
 {
     if (!pixelsNow)
         return;
-    if (presentEveryPixel || sendAll) {
+    // With no ledge nothing settles or stands: all that a frame draws moves, and the search
+    // would only find all of it again, at a cache miss a row.
+    bool search = !ledges.empty();
+    if (presentEveryPixel || sendAll || (search && shownStale)) {
         boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
         if (!presentEveryPixel)
             showWhole(finder, pixelsNow);
-        sendAll = false;
-    } else {
+        sendAll = shownStale = false;
+    } else if (search) {
         findChanges(finder, pixelsNow, areas, count, boxes);
+    } else {
+        joinAreas(finder, areas, count, boxes);
+        shownStale = true;
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (mapped)

@@ -190,4 +190,56 @@ TEST(Changes, OnlyTheGivenAreasAreCompared)
     EXPECT_EQ(s.finder.shown[std::size_t(205) * w + 305], 0u);
 }
 
+// Without the search the areas themselves go: each pixel of every area (clipped to the
+// canvas) lies in a band-tall box, the boxes cost no more than the whole canvas, which goes
+// as one rectangle when the bands would cost more, and the shown copy is left alone.
+TEST(Changes, JoinedAreasCoverTheAreasAlone)
+{
+    struct Case {
+        const char* name;
+        std::vector<Rect> areas;
+        bool whole;
+    };
+    std::vector<Rect> scattered;
+    for (std::int32_t k = 0; k < 400; ++k)
+        scattered.push_back({(k * 37) % (w - 4), (k * 53) % (h - 4), (k * 37) % (w - 4) + 4, (k * 53) % (h - 4) + 4});
+    const Case cases[] = {
+        {"none", {}, false},
+        {"one flake across two bands", {{20, 6, 24, 11}}, false},
+        {"two far apart in a band", {{0, 0, 4, 4}, {600, 2, 604, 6}}, false},
+        {"hanging over the edges", {{-10, -3, 5, 2}, {630, 355, 700, 400}}, false},
+        {"empty and inverted", {{50, 50, 50, 60}, {80, 80, 70, 90}}, false},
+        {"flakes over all the canvas", scattered, true},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.finder.shown[0] = 9;
+        joinAreas(s.finder, c.areas.data(), c.areas.size(), s.boxes);
+        EXPECT_EQ(s.finder.shown[0], 9u) << c.name;
+        if (c.whole) {
+            ASSERT_EQ(s.boxes.size(), 1u) << c.name;
+            EXPECT_EQ(area(s.boxes[0]), std::int64_t{w} * h) << c.name;
+            continue;
+        }
+        EXPECT_LE(cost(s.boxes), std::int64_t{w} * h + requestPrice) << c.name;
+        std::vector<char> inArea(std::size_t{w} * h, 0);
+        for (const Rect& a : c.areas)
+            for (std::int32_t y = std::max(a.top, 0); y < std::min(a.bottom, h); ++y)
+                for (std::int32_t x = std::max(a.left, 0); x < std::min(a.right, w); ++x)
+                    inArea[std::size_t(y) * w + x] = 1;
+        for (const Rect& b : s.boxes) {
+            EXPECT_EQ(b.top % bandHeight, 0) << c.name;
+            EXPECT_EQ(b.bottom, std::min(b.top + bandHeight, h)) << c.name;
+        }
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w; ++x)
+                if (inArea[std::size_t(y) * w + x]) {
+                    ASSERT_TRUE(s.covered(x, y)) << c.name << " pixel " << x << "," << y;
+                }
+        if (c.areas.empty()) {
+            EXPECT_TRUE(s.boxes.empty());
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 """The tray item and its menu, as a tray host sees them: the item registers with a watcher
 that comes after it and again with one that restarts; its properties and the icon; the
 menu's layout with its labels and check marks; every command clicked; start at login with
-the file changed outside and a folder that cannot be written; quit ends the program with 0.
+the program replaced under it, the file changed outside and a folder that cannot be written;
+quit ends the program with 0.
 Then calls no host makes, on a program of their own: numbers at the ends of their range, ids
 and names repeated tens of thousands of times, groups of 20,000 clicks; each is answered for
 what it asks (every id once), a group of clicks acts as its net effect, and the timings of the
@@ -10,6 +11,7 @@ Usage (on a private bus): tray_test.py SHELL_HOST ICON_TOOL
 """
 import ctypes
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -197,8 +199,12 @@ def run():
     env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_CONFIG_DIRS=os.path.join(folder, "xdg"))
     notifications = NotificationServer()
 
-    # No watcher at the start: the program runs, and registers once one appears.
-    program = Program([host], env)
+    # No watcher at the start: the program runs, and registers once one appears. It runs from
+    # a copy, which is replaced under it before Start at Login as an upgrade replaces it.
+    installed = os.path.join(folder, "bin", "tarnwell")
+    os.makedirs(os.path.dirname(installed))
+    shutil.copy2(host, installed)
+    program = Program([installed], env)
     name = item_name(program.process.pid)
     wait(lambda: name in bus_names(), 10, "the item's bus name")
     state = program.line(10, "the first state", lambda line: line.startswith("intensity="))
@@ -253,11 +259,13 @@ def run():
     # Start at login, also when the file changes outside.
     levels = [("Light Flurries", 1), ("Steady Snow", 0), ("Wind", 0)]
     updates = len(menu.updates)
+    shutil.copy2(host, installed + ".new")
+    os.rename(installed + ".new", installed)
     menu.click("Start at Login")
     wait(lambda: os.path.exists(entry), 5, "the autostart entry")
     with open(entry) as f:
         text = f.read()
-    program_path = os.path.realpath(host)
+    program_path = os.path.realpath(installed)
     if "Exec=%s\n" % program_path not in text or "TryExec=%s\n" % program_path not in text:
         raise Failure("the entry reads:\n%s" % text)
     wait(lambda: len(menu.updates) > updates, 5, "ItemsPropertiesUpdated for the check mark")

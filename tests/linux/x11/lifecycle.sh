@@ -7,6 +7,7 @@ source "$(dirname "$0")/harness.sh"
 
 overlay_size() { xwininfo -id "$(overlay_id)" | awk '/^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print w "x" h}'; }
 xterm_window 300 200
+xterm_pid=$kept_pid
 
 # Waiting for a compositor the frame tick is off, as when paused: --quit and another client
 # taking the instance's selection end the program at once, not at the next event.
@@ -74,6 +75,22 @@ timeout 30 "$TARNWELL" --selftest-readback 150 >"$harness_dir/readback.out" 2>&1
 log "$(cat "$harness_dir/readback.out")"
 drawn=$(sed -n 's/.* drawn=\([0-9]*\).*/\1/p' "$harness_dir/readback.out")
 [ "${drawn:-0}" -ge 1000 ] || fail "the read-back frame had hardly any snow"
+
+# With nothing to settle on, frames go out as the areas they drew, without the search for
+# what changed; a window that comes halfway brings the search back. Each time what the
+# server shows is the canvas.
+kill "$xterm_pid"
+poll 10 eval '! xdotool search --name "^snowterm$" >/dev/null' || fail "xterm did not go"
+for late in none window; do
+    timeout 30 "$TARNWELL" --selftest-readback 150 >"$harness_dir/readback-$late.out" 2>&1 &
+    readback_pid=$!
+    if [ "$late" = window ]; then
+        sleep 2
+        window late 500 300 400 200
+    fi
+    wait "$readback_pid" || fail "read back with $late coming: $(cat "$harness_dir/readback-$late.out")"
+    log "$late coming: $(grep readback "$harness_dir/readback-$late.out")"
+done
 
 # SIGTERM: exit 0, no window, no shared memory segment (of its own: other programs on the
 # machine may have theirs). The SysV segment, taken here instead of a memfd, is marked for
