@@ -42,8 +42,8 @@ move_window 400 550
 # Shots for about 3 s, taken at the compositor's pace: the next scan drops the old ledge, and
 # its flakes fall at 55 to 105 px/s through the strip between the old edge and the new one's
 # bank, 232 rows, which the fastest cross in 2.2 s. Counted after the last one.
-shots=15
-shots $shots "$harness_dir/moved" || fail "the shots after the move failed"
+burst=15
+shots $burst "$harness_dir/moved" || fail "the shots after the move failed"
 sleep 3
 shot "$harness_dir/later.ppm"
 left_over=$(snow_above "$harness_dir/later.ppm" "$left" "$top" "$frame_width")
@@ -52,12 +52,12 @@ left_over=$(snow_above "$harness_dir/later.ppm" "$left" "$top" "$frame_width")
 # the X11 test counts them).
 rows=$((550 - 16 - top - 2))
 extras=()
-for i in $(seq $shots); do
+for i in $(seq $burst); do
     extras+=($(($(snow_in "$harness_dir/moved-$i.ppm" "$left" $((top + 2)) "$frame_width" "$rows") -
         $(snow_in "$harness_dir/moved-$i.ppm" "$left" $((top - 20 - rows)) "$frame_width" "$rows"))))
 done
 spilled=-100000
-for ((i = 0; i + 3 <= shots; i++)); do
+for ((i = 0; i + 3 <= burst; i++)); do
     three=$((extras[i] + extras[i + 1] + extras[i + 2]))
     [ "$three" -le "$spilled" ] || spilled=$three
 done
