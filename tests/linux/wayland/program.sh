@@ -64,7 +64,9 @@ done
 pace=$(awk -v from="$moved_at" '{ printf "%s%.1f", (NR > 1 ? " " : ""), $1 - from }' "$harness_dir/moved.times")
 log "old edge: $covered pixels above it covered, $snowed in its snow before, $left_over after;" \
     "under it at best $spilled more snow pixels than above it in three shots (${extras[*]}; taken $pace s after the move)"
-[ "$spilled" -ge $((2 * covered)) ] || fail "the moved window's snow did not fall: $spilled extra pixels for $covered of snow"
+# With the spill switched off three shots came to about -450 (the old ledge's shadow), with
+# it on to 1000 to 2600 for some 330 covered pixels: one pixel for each of those lies between.
+[ "$spilled" -ge "$covered" ] || fail "the moved window's snow did not fall: $spilled extra pixels for $covered of snow"
 [ "$left_over" -le $((snowed / 3)) ] || fail "snow stayed where the window was: $left_over of $snowed pixels"
 
 # On another workspace (desktop) the window carries no snow.
