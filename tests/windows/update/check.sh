@@ -33,13 +33,10 @@ poll 10 test -s "$site/ready" || fail "the update server did not start (is port 
 
 requests() { cat "$site/count" 2>/dev/null || echo 0; }
 update_file=$site/site/downloads/tarnwell-windows-build.txt
-# answer_with [STATUS [DELAY]]: how the next requests are answered.
-answer_with() {
-    echo "${1:-200}" >"$site/status"
-    echo "${2:-0}" >"$site/delay"
-}
-# publish_build NUMBER [STATUS [DELAY]]: the site of this build, or the generated one of a
-# build numbered NUMBER.
+# answer_with [STATUS]: how the next requests are answered.
+answer_with() { echo "${1:-200}" >"$site/status"; }
+# publish_build NUMBER [STATUS]: the site of this build, or the generated one of a build
+# numbered NUMBER.
 publish_build() {
     rm -rf "$site/site"
     if [ "$1" = "$BUILD_NUMBER" ]; then
@@ -48,7 +45,7 @@ publish_build() {
         cmake -DBUILD_NUMBER="$1" -DSITE="$site/site" -P "$SITE_SCRIPT" -- "$SETUP_EXE" >/dev/null ||
             fail "could not write the site of build $1"
     fi
-    answer_with "${@:2}"
+    answer_with "${2:-200}"
 }
 # publish BODY [STATUS]: an update file that no release writes (BODY as printf's format).
 publish() {
