@@ -46,11 +46,7 @@ bool makeCandidate(const WindowInfo& window, Ledge& candidate)
         return false;
 
     // A maximised window's top edge lies under the screen's top; its snow goes on the title bar.
-    // A panel at the top shows its content there, so its snow hangs under it, the deepest
-    // bank just clear of its lower edge.
     int64_t lowest = window.hasMonitor ? int64_t{window.monitorTop} - originY + 29 : 29;
-    if (window.panelAtTop)
-        lowest = bottom + static_cast<int64_t>(deepestSnow) - 1;
 
     candidate = Ledge{};
     candidate.window = window.id;
@@ -104,6 +100,7 @@ void scanWindows()
     // Kept between scans so a steady desktop allocates nothing.
     static std::vector<WindowInfo> windows;
     static std::vector<Ledge> candidates;
+    static std::vector<char> bare;  // per candidate: hides what lies behind it, carries no snow
     static std::vector<Segment> segments;
     static std::vector<Segment> scratch;
     static std::vector<Ledge> fresh;
@@ -114,15 +111,20 @@ void scanWindows()
         windowSource(windows);
 
     candidates.clear();
+    bare.clear();
     Ledge candidate;
     for (const WindowInfo& window : windows)
-        if (makeCandidate(window, candidate))
+        if (makeCandidate(window, candidate)) {
             candidates.push_back(std::move(candidate));
+            bare.push_back(window.panelAtTop);
+        }
 
     fresh.clear();
     taken.assign(ledges.size(), 0);
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         const Ledge& C = candidates[c];
+        if (bare[c])
+            continue;
         segments.assign(1, Segment{C.left, C.right});
         for (std::size_t d = 0; d < c && !segments.empty(); ++d) {
             const Rect& D = candidates[d].rect;

@@ -82,8 +82,8 @@ struct WindowInfo {
     bool hasRect = true;   // false when neither frame query answers
     Rect rect;             // visible frame, screen coordinates
     bool hasMonitor = true;
-    std::int32_t monitorTop = 0;  // top of the window's monitor, screen coordinates
-    bool panelAtTop = false;  // a panel flush with its monitor's top: the snow must not cover its content
+    std::int32_t monitorTop = 0;  // top of the window's monitor, screen coordinates (on Linux, of its usable area)
+    bool panelAtTop = false;  // a panel flush with its monitor's top: hides what lies behind it, carries no snow
     bool self = false;     // the overlay window itself
 };
 

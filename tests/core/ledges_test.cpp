@@ -160,49 +160,37 @@ TEST_F(ScanTest, GeometryOfANewLedge)
     EXPECT_FALSE(ledges[2].actor.shoveller);  // position 2, but a taskbar
 }
 
-// A panel at its monitor's top keeps its content clear: the deepest bank lies just under its
-// lower edge, whatever its height. A window there, or a panel lower down, keeps its rule.
-TEST_F(ScanTest, PanelAtTheTopCarriesItsSnowUnderIt)
+// A panel flush with its monitor's top carries no snow, yet hides what lies behind it; the
+// monitor top a host gives for the other windows is that of the area under the panel, so a
+// maximised window's snow lies across its title bar. A panel lower down keeps the usual rule.
+TEST_F(ScanTest, PanelAtTheTopCarriesNoSnowButHides)
 {
-    struct Case {
-        std::int32_t top, bottom;
-        bool panelAtTop;
-        std::int32_t surface;  // canvas y
-    } cases[] = {
-        {-200, -167, true, 33 + 14},  // a 33-pixel panel
-        {-200, -173, true, 27 + 14},  // a 27-pixel one
-        {-200, -167, false, 29},      // a maximised window: across its title bar
-        {300, 333, false, 500},       // a panel lower down: on its top edge
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.bottom);
-        resetWorld();
-        scriptedDesktop.clear();
-        screen(1600, 900, -1920, -200);
-        window(1, -1920, c.top, -320, c.bottom, true).panelAtTop = c.panelAtTop;
-        scriptedDesktop.back().monitorTop = -200;
-        scan();
-        ASSERT_EQ(ledges.size(), 1u);
-        EXPECT_EQ(ledges[0].surface, c.surface);
-        if (!c.panelAtTop)
-            continue;
-        std::fill(ledges[0].snow.begin(), ledges[0].snow.end(), deepestSnow);
-        ledges[0].actor.wait = 100;
-        flakes.clear();
-        paint(0);
-        std::int32_t below = c.bottom + 200;  // the panel's lower edge on the canvas, exclusive
-        for (std::int32_t y = 0; y < below; ++y)
-            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 1600 + 800], 0u) << "snow on the panel's row " << y;
-        EXPECT_NE(pixels[static_cast<std::size_t>(below) * 1600 + 800], 0u) << "no bank just under the panel";
-    }
-    // Absurdly low, it is capped as any snow line is.
-    resetWorld();
-    scriptedDesktop.clear();
-    screen(1600, 900);
-    window(2, 0, 0, 1600, std::numeric_limits<std::int32_t>::max(), true).panelAtTop = true;
+    screen(1600, 900, -1920, -200);
+    window(1, -1920, -200, -320, -167, true).panelAtTop = true;  // a 33-pixel top panel
+    scriptedDesktop.back().monitorTop = -200;
+    window(4, -1200, 300, -600, 333, true);  // a panel lower down
+    scriptedDesktop.back().monitorTop = -167;
+    window(3, -1920, -167, -320, 700);  // maximised under the panel
+    scriptedDesktop.back().monitorTop = -167;
+    window(2, -1700, -180, -1000, 300);  // its top edge under the panel: hidden
+    scriptedDesktop.back().monitorTop = -167;
     scan();
-    ASSERT_EQ(ledges.size(), 1u);
-    EXPECT_EQ(ledges[0].surface, 1 << 30);
+    ASSERT_EQ(ledges.size(), 2u);
+    EXPECT_EQ(ledges[0].window, 4u);
+    EXPECT_EQ(ledges[0].surface, 500);
+    EXPECT_EQ(ledges[1].window, 3u);
+    EXPECT_EQ(ledges[1].surface, 33 + 29);  // across the title bar, under the panel
+
+    std::fill(ledges[1].snow.begin(), ledges[1].snow.end(), deepestSnow);
+    ledges[0].actor.wait = 100;
+    ledges[1].actor.wait = 100;
+    flakes.clear();
+    santaVisible = false;
+    paint(0);
+    for (std::int32_t y = 0; y < 33; ++y)
+        for (std::int32_t x = 0; x < 1600; ++x)
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 1600 + static_cast<std::size_t>(x)], 0u)
+                << "snow inside the panel at " << x << "," << y;
 }
 
 TEST_F(ScanTest, ColumnsOfShortLedges)

@@ -99,12 +99,12 @@ for id in $tool $dialog $away $hidden $elsewhere $hugeframe $edgeslow $edgeshigh
 done
 log "scan and driver agree on $(grep -c '^window' "$harness_dir/seen.tarn") windows, $(grep -c '^ledge' "$harness_dir/scan.dump") ledges"
 
-# A panel at the monitor's top keeps its content clear: its snow hangs under its lower edge.
+# A panel flush with the monitor's top carries no snow.
 window toppanel 0 0 1600 33 type=DOCK
 toppanel=$window_id
 "$X11_HELPERS/x11-scan-dump" "$harness_dir/top.tarn" "$harness_dir/top.dump" 300 || fail "the second scan failed"
-grep -q "^ledge window=$((toppanel)) rect=0,0,1600,33 .* surface=47 taskbar=1 " "$harness_dir/top.dump" ||
-    fail "the top panel's snow line is not just under it: $(grep "^ledge window=$((toppanel)) " "$harness_dir/top.dump")"
+! grep -q "^ledge window=$((toppanel)) " "$harness_dir/top.dump" ||
+    fail "the top panel carries snow: $(grep "^ledge window=$((toppanel)) " "$harness_dir/top.dump")"
 grep -q "^ledge window=$((plain)) .* surface=$(frame_top "$plain") " "$harness_dir/top.dump" || fail "the plain window's snow line moved"
 
 # The list as any client may write it, the real windows on top of 60,000 made-up ids or of
