@@ -1,12 +1,11 @@
-// tarnwell: reads what it is asked, picks the display backend (loop.h's one loop runs
-// either) and hands over to it.
+// tarnwell: reads what it is asked, picks the display host from the table of hosts
+// (display_hosts.h; loop.h's one loop runs each) and hands over to it.
 #include <signal.h>
 
 #include <cstdio>
 
+#include "display_hosts.h"
 #include "program_options.h"
-#include "wayland_program.h"
-#include "x11_program.h"
 
 namespace {
 
@@ -25,7 +24,10 @@ int main(int argc, char** argv)
     ProgramOptions options;
     if (!readProgramOptions(argc, argv, options))
         return usage();
+    const DisplayHost* host = chosenDisplayHost(options);
+    if (host == nullptr)
+        return usage();
     // A write to a server that went away must end in the backend's message, not in SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
-    return chosenDisplay(options) == DisplayChoice::wayland ? runWayland(options) : runX11(options);
+    return host->run(options);
 }

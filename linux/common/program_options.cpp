@@ -10,19 +10,6 @@ namespace {
 constexpr const char* backendOption = "--display-backend=";
 constexpr const char* backendVariable = "TARNWELL_BACKEND";
 
-bool readDisplay(const char* name, const char* where, DisplayChoice& display)
-{
-    if (std::strcmp(name, "x11") == 0)
-        display = DisplayChoice::x11;
-    else if (std::strcmp(name, "wayland") == 0)
-        display = DisplayChoice::wayland;
-    else {
-        std::fprintf(stderr, "tarnwell: %s names no display backend (x11 or wayland): \"%s\"\n", where, name);
-        return false;
-    }
-    return true;
-}
-
 bool readCount(const char* text, long& count)
 {
     char* end = nullptr;
@@ -35,8 +22,10 @@ bool readCount(const char* text, long& count)
 bool readProgramOptions(int argc, char** argv, ProgramOptions& options)
 {
     const char* variable = std::getenv(backendVariable);
-    if (variable != nullptr && *variable != '\0' && !readDisplay(variable, backendVariable, options.display))
-        return false;
+    if (variable != nullptr && *variable != '\0') {
+        options.display = variable;
+        options.displayFrom = backendVariable;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--quit")
@@ -49,21 +38,10 @@ bool readProgramOptions(int argc, char** argv, ProgramOptions& options)
             options.dumpPath = argv[i + 2];
             i += 2;
         } else if (arg.rfind(backendOption, 0) == 0) {
-            if (!readDisplay(argv[i] + std::strlen(backendOption), "--display-backend", options.display))
-                return false;
+            options.display = argv[i] + std::strlen(backendOption);
+            options.displayFrom = "--display-backend";
         } else
             return false;
     }
     return true;
-}
-
-DisplayChoice chosenDisplay(const ProgramOptions& options)
-{
-    if (options.display != DisplayChoice::session)
-        return options.display;
-    const char* socket = std::getenv("WAYLAND_DISPLAY");
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    if ((socket != nullptr && *socket != '\0') || (session != nullptr && std::strcmp(session, "wayland") == 0))
-        return DisplayChoice::wayland;
-    return DisplayChoice::x11;
 }

@@ -2,8 +2,6 @@
 // to the display backend it chose.
 #pragma once
 
-enum class DisplayChoice { session, x11, wayland };
-
 struct ProgramOptions {
     bool quit = false;          // --quit: ask the running one to quit
     bool presentWhole = false;  // --present-whole: the measurement switch
@@ -12,13 +10,12 @@ struct ProgramOptions {
     // written to FILE for the tests' shots to be held against (Wayland)
     long dumpAfter = 0;
     const char* dumpPath = nullptr;
-    // --display-backend=x11|wayland, else TARNWELL_BACKEND, else the session's type
-    DisplayChoice display = DisplayChoice::session;
+    // --display-backend=NAME, else TARNWELL_BACKEND: the display host asked for, null for
+    // the one the session offers; displayFrom says which of the two named it
+    const char* display = nullptr;
+    const char* displayFrom = nullptr;
 };
 
-// False, with the reason on standard error, when the arguments or TARNWELL_BACKEND make no
-// sense; the caller then prints the usage.
+// False when the arguments make no sense; the caller then prints the usage. The display
+// host's name is checked by the caller, which knows the hosts.
 bool readProgramOptions(int argc, char** argv, ProgramOptions& options);
-// The backend to run: the one asked for, else Wayland in a Wayland session (WAYLAND_DISPLAY
-// set or XDG_SESSION_TYPE=wayland), else X11.
-DisplayChoice chosenDisplay(const ProgramOptions& options);
