@@ -214,6 +214,10 @@ class StandIn:
     def whole(self):
         return self.frame((0, 0, self.width, len(self.memory) // self.stride))
 
+    def last_layout(self):
+        pump()
+        return self.reports[-1][0] if self.reports else None
+
     def last_windows(self):
         pump()
         return self.reports[-1][1] if self.reports else None
@@ -247,3 +251,50 @@ def main(run):
         log("FAIL: %s" % failure)
         sys.exit(1)
     log("PASS")
+
+
+class Program:
+    """The stand-in as a process of its own (`gnome.py X Y W H RRGGBB [MENU]`): whenever the
+    shell's name appears it registers, passes a canvas of the stage and shows an opaque box,
+    printing "shown N" the Nth time."""
+
+    def __init__(self, box, colour, menu="/"):
+        self.process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", sys.executable, __file__] +
+                                        ["%d" % v for v in box] + ["%02x%02x%02x" % colour, menu],
+                                        stdout=subprocess.PIPE)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.lines = []
+
+    def shown(self, times):
+        """Whether it has shown its box that many times."""
+        try:
+            self.lines += os.read(self.process.stdout.fileno(), 65536).decode().splitlines()
+        except BlockingIOError:
+            pass
+        return "shown %d" % times in self.lines
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def follow(box, colour, menu):
+    program = StandIn(menu)
+    times = 0
+
+    def appeared(*_):
+        nonlocal times
+        program.register()
+        program.set_canvas()
+        program.fill(*box, argb(colour))
+        program.whole()
+        times += 1
+        print("shown %d" % times, flush=True)
+
+    Gio.bus_watch_name_on_connection(program.bus, NAME, 0, appeared, None)
+    GLib.MainLoop().run()
+
+
+if __name__ == "__main__":
+    x, y, w, h, rgb, menu_path = sys.argv[1:]
+    follow((int(x), int(y), int(w), int(h)), tuple(bytes.fromhex(rgb)), menu_path)

@@ -63,3 +63,6 @@ poll 20 bash -c "gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m 
 
 log "gnome-shell is up; running $*"
 /usr/bin/python3 "$@" 2>&1 | tee -a "$harness_dir/test.log"
+# Whatever the test did, nothing in the extension may have thrown: a JavaScript error's
+# stack names the extension's files.
+! grep -n -B 2 "extensions/$uuid/" "$harness_dir/gnome-shell.log" >&2 || fail "the extension threw (above)"
