@@ -185,11 +185,12 @@ class StandIn:
         self.bus.signal_subscribe(NAME, INTERFACE, "Changed", PATH, None, 0,
                                   lambda c, s, p, i, n, parameters: self.reports.append(parameters.unpack()))
 
-    def call(self, method, signature=None, args=(), fds=None):
+    def call(self, method, signature=None, args=(), fds=None, parameters=None):
         """The method's answer, unpacked; a GLib.Error if refused."""
         # The list owns the descriptors it is made from.
         fd_list = Gio.UnixFDList.new_from_array([os.dup(fd) for fd in fds]) if fds else None
-        parameters = GLib.Variant(signature, args) if signature else None
+        if signature:
+            parameters = GLib.Variant(signature, args)
         reply, _ = self.bus.call_with_unix_fd_list_sync(NAME, PATH, INTERFACE, method, parameters, None, 0, 20000,
                                                         fd_list, None)
         return reply.unpack()
@@ -222,7 +223,10 @@ class StandIn:
 
     def frame(self, *areas):
         """Sends the areas (x, y, w, h) that changed; returns once the shell has them."""
-        return self.call("Frame", "(ay)", (b"".join(struct.pack("<iiii", *a) for a in areas),))
+        # From bytes at once: PyGObject builds an ay of a bytes object byte by byte.
+        packed = GLib.Bytes.new(b"".join(struct.pack("<iiii", *a) for a in areas))
+        return self.call("Frame", parameters=GLib.Variant.new_tuple(
+            GLib.Variant.new_from_bytes(GLib.VariantType("ay"), packed, True)))
 
     def whole(self):
         return self.frame((0, 0, self.width, len(self.memory) // self.stride))
