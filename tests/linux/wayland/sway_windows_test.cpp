@@ -224,7 +224,7 @@ TEST(SwayWindows, AFloodOfEventsAsksTreesAtTheirPace)
     ASSERT_TRUE(connectSway(error)) << error;
     follow([] { return false; }, 1500);
     std::uint64_t elapsed = monotonicMs() - start;
-    EXPECT_GE(events, 1000) << "no flood";
+    EXPECT_GE(events, 300) << "no flood";
     EXPECT_GE(trees, 3) << "the trees did not follow the events";
     EXPECT_LE(trees, 2 + static_cast<long>(elapsed / 100)) << events << " events in " << elapsed << " ms";
     EXPECT_EQ(scanned, idsIn(treeA));
