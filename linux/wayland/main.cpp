@@ -126,11 +126,19 @@ bool findWindowAccount(std::string& error)
     return false;
 }
 
+// sway's IPC socket goes with its Wayland one: a round trip tells whether a lost IPC was
+// sway itself going.
+bool compositorGone()
+{
+    return wl_display_roundtrip(wayland.display) < 0;
+}
+
 bool connectWindowAccount(std::string& error)
 {
     if (account == WindowAccount::sway) {
         if (!connectSway(error))
             return false;
+        swayCompositorGone = compositorGone;
         addLoopSource({swayPrepare, swayDispatch});
         windowSource = listSwayWindows;
         return true;
@@ -186,15 +194,14 @@ int run()
     updateVisibility();
     bool polled = runLoop();
 
-    if (waylandLost()) {
+    bool lost = waylandLost();
+    if (lost)
         std::fprintf(stderr, "tarnwell: %s\n", lostCompositor);
-        return 1;
-    }
     // The KWin script is unloaded over the bus, before the bus goes.
     disconnectWindowAccount();
     stopTrayAndUpdates();
     dropSurfaces();
-    return polled ? 0 : 1;
+    return polled && !lost ? 0 : 1;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // - workspaces carry fullscreen_mode 1 whatever their windows do: only windows count.
 #include "sway_tree.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "json_fields.h"
@@ -19,6 +20,9 @@ using nlohmann::json;
 // output and edge.
 constexpr WindowId barIdBase = WindowId{1} << 62;
 constexpr const char* scratchOutput = "__i3";
+// Levels of the text's nesting: a container takes two (its object and its list of nodes), and
+// sway's trees go a few dozen deep at most.
+constexpr int deepestTree = 256;
 
 
 bool integer(const json& object, const char* key, std::int64_t& value)
@@ -53,13 +57,20 @@ bool box(const json& node, const char* key, Box& b)
            integer(*m, "height", b.height);
 }
 
+constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+
+// A span with length inside the 32-bit screen space, checked without a sum that could overflow.
+bool spans(std::int64_t start, std::int64_t length)
+{
+    return start >= lowest && start <= highest && length > 0 && length <= highest - start;
+}
+
 // A box with area, inside the 32-bit screen space; anything else is skipped (sway reports
 // 0x0 for a moment after a window moves between outputs).
 bool toRect(const Box& b, Rect& rect)
 {
-    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    if (b.width <= 0 || b.height <= 0 || b.x < low || b.y < low || b.x + b.width > high || b.y + b.height > high)
+    if (!spans(b.x, b.width) || !spans(b.y, b.height))
         return false;
     rect = {static_cast<std::int32_t>(b.x), static_cast<std::int32_t>(b.y), static_cast<std::int32_t>(b.x + b.width),
             static_cast<std::int32_t>(b.y + b.height)};
@@ -85,15 +96,12 @@ bool leafRecord(const json& node, const Place& place, std::int64_t ownPid, Windo
     Box rect, deco;
     if (!integer(node, "id", id) || id <= 0 || !box(node, "rect", rect))
         return false;
-    if (rect.width <= 0 || rect.height <= 0)
-        return false;
-    if (box(node, "deco_rect", deco) && deco.height > 0 && deco.height < std::numeric_limits<std::int32_t>::max()) {
-        rect.y -= deco.height;
-        rect.height += deco.height;
-    }
     info = WindowInfo{};
     if (!toRect(rect, info.rect))
         return false;
+    // The title bar above the rect; one that would reach past the screen space is left out.
+    if (box(node, "deco_rect", deco) && deco.height > 0 && deco.height <= info.rect.top - lowest)
+        info.rect.top = static_cast<std::int32_t>(info.rect.top - deco.height);
     info.id = static_cast<WindowId>(id);
     info.visible = jsonFlag(node, "visible");
     info.cloaked = !place.currentWorkspace && !place.scratchpad;
@@ -125,20 +133,30 @@ void collect(const json& node, const Place& place, std::int64_t ownPid, bool ful
 }
 
 // The strips of the output that its current workspace leaves out: a bar's, above or below.
-void addBars(std::int64_t outputId, const Box& output, const Box& workspace, Lists& lists)
+// A bar at the top shows its content where snow would lie: it carries none, and the snow
+// of the windows below it keeps under it (monitorTop). Returns the top of what is left.
+std::int32_t addBars(std::int64_t outputId, const Rect& output, const Box& workspace, Lists& lists)
 {
-    Box strips[2] = {{output.x, output.y, output.width, workspace.y - output.y},
-                     {output.x, workspace.y + workspace.height, output.width,
-                      output.y + output.height - (workspace.y + workspace.height)}};
+    Rect usable;
+    if (!toRect(workspace, usable))
+        return output.top;
+    // Clipped to the output, in 64 bits from 32-bit ends: no sum here can overflow.
+    std::int64_t upper = std::clamp<std::int64_t>(usable.top, output.top, output.bottom);
+    std::int64_t lower = std::clamp<std::int64_t>(usable.bottom, upper, output.bottom);
+    std::int64_t width = std::int64_t{output.right} - output.left;
+    Box strips[2] = {{output.left, output.top, width, upper - output.top},
+                     {output.left, lower, width, output.bottom - lower}};
     for (int edge = 0; edge < 2; ++edge) {
         WindowInfo bar;
         if (!toRect(strips[edge], bar.rect))
             continue;
         bar.id = barIdBase | static_cast<WindowId>(outputId) << 1 | static_cast<WindowId>(edge);
         bar.taskbar = true;
-        bar.monitorTop = static_cast<std::int32_t>(output.y);
+        bar.panelAtTop = edge == 0;
+        bar.monitorTop = static_cast<std::int32_t>(upper);
         lists.bars.push_back(bar);
     }
+    return static_cast<std::int32_t>(upper);
 }
 
 void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& lists)
@@ -161,13 +179,22 @@ void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& 
         place.monitorTop = outputRect.top;
     }
     std::string current = jsonText(output, "current_workspace");
-    for (const json& workspace : children(output, "nodes")) {
+    auto isCurrent = [&](const json& workspace) {
+        return !place.scratchpad && jsonText(workspace, "type") == "workspace" && jsonText(workspace, "name") == current;
+    };
+    // The current workspace's bars first: every window on the output keeps its snow below them.
+    const json& workspaces = children(output, "nodes");
+    for (const json& workspace : workspaces) {
+        Box usable;
+        if (isCurrent(workspace) && box(workspace, "rect", usable)) {
+            place.monitorTop = addBars(outputId, outputRect, usable, lists);
+            break;
+        }
+    }
+    for (const json& workspace : workspaces) {
         if (jsonText(workspace, "type") != "workspace")
             continue;
-        place.currentWorkspace = !place.scratchpad && jsonText(workspace, "name") == current;
-        Box usable;
-        if (place.currentWorkspace && box(workspace, "rect", usable))
-            addBars(outputId, area, usable, lists);
+        place.currentWorkspace = isCurrent(workspace);
         for (const json& node : children(workspace, "nodes"))
             collect(node, place, ownPid, false, lists.tiled, lists);
         const json& floating = children(workspace, "floating_nodes");
@@ -176,18 +203,50 @@ void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& 
     }
 }
 
+// Whether the text's arrays and objects nest at most `limit` deep (strings skipped).
+bool nestsWithin(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool readSwayTree(std::string_view answer, std::int64_t ownPid, SwayView& view, std::string& error)
 {
+    // The parser holds a stack entry for every level it is inside and the walk above recurses:
+    // a tree nested past anything sway makes is refused before either.
+    if (!nestsWithin(answer, deepestTree)) {
+        error = "sway's window tree nests deeper than " + std::to_string(deepestTree) + " levels";
+        return false;
+    }
     json root = json::parse(answer.begin(), answer.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !jsonMember(root, "nodes")) {
-        error = "sway's window tree did not parse";
+    const json* outputs = root.is_discarded() ? nullptr : jsonMember(root, "nodes");
+    if (outputs == nullptr || !outputs->is_array()) {
+        error = root.is_discarded() ? "sway's window tree did not parse" : "sway's window tree lists no outputs";
         return false;
     }
     view = SwayView{};
     Lists lists;
-    for (const json& output : children(root, "nodes"))
+    for (const json& output : *outputs)
         if (jsonText(output, "type") == "output")
             readOutput(output, ownPid, view, lists);
     // Full-screen windows cover the bars; the bars (the top layer) cover the windows.

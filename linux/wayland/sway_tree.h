@@ -16,5 +16,6 @@ struct SwayView {
 };
 
 // Reads one get_tree answer; `ownPid` marks this program's own surfaces. False, with a
-// one-line reason, when the text is no tree at all; nodes that make no sense are skipped.
+// one-line reason, when the text is no tree at all (or nests deeper than sway's trees);
+// nodes that make no sense are skipped.
 bool readSwayTree(std::string_view json, std::int64_t ownPid, SwayView& view, std::string& error);

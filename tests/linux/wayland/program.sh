@@ -115,11 +115,12 @@ for signal in TERM INT HUP; do
     expect_exit 0 "SIG$signal"
 done
 
-# The compositor killed: a message, and exit code 1.
+# The compositor killed: that one line (what went with it, such as sway's IPC, is no news of
+# its own), nothing leaked (the sanitizer build would report it there), and exit code 1.
 start_tarnwell
 poll 10 instance_running || fail "tarnwell did not start again: $(cat "$harness_dir/tarnwell.log")"
 kill -KILL "$compositor_pid"
 expect_exit 1 "the compositor killed"
-grep -q "lost the connection to the Wayland compositor" "$harness_dir/tarnwell.log" ||
-    fail "no message on the lost compositor: $(cat "$harness_dir/tarnwell.log")"
+[ "$(cat "$harness_dir/tarnwell.out")" = "tarnwell: lost the connection to the Wayland compositor" ] ||
+    fail "not the one line on the lost compositor: $(cat "$harness_dir/tarnwell.out")"
 log "PASS"

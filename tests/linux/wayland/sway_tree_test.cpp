@@ -21,6 +21,7 @@ struct Expected {
     Rect rect;
     bool visible, cloaked, taskbar, hasMonitor;
     std::int32_t monitorTop;
+    bool panelAtTop = false;
 };
 
 void expectWindows(const SwayView& view, const std::vector<Expected>& expected)
@@ -40,6 +41,7 @@ void expectWindows(const SwayView& view, const std::vector<Expected>& expected)
         EXPECT_EQ(w.taskbar, e.taskbar);
         EXPECT_EQ(w.hasMonitor, e.hasMonitor);
         EXPECT_EQ(w.monitorTop, e.monitorTop);
+        EXPECT_EQ(w.panelAtTop, e.panelAtTop);
         EXPECT_FALSE(w.minimised || w.auxiliary || w.child || w.self || !w.hasRect);
     }
 }
@@ -50,17 +52,18 @@ TEST(SwayTree, CapturedDesktopFrontToBack)
     std::string error;
     ASSERT_TRUE(readSwayTree(fixture("sway-two-outputs.json"), 1, view, error)) << error;
     // Bars first, then the floating windows (scratchpad's included, hidden), then the tiled;
-    // outer rectangles take the 25-pixel title bar in.
+    // outer rectangles take the 25-pixel title bar in. The second output's bar is at its top:
+    // a panel, its output's windows keeping below it.
     expectWindows(view, {
         {bar(3, 1), {0, 870, 1600, 900}, true, false, true, true, 0},
-        {bar(7, 0), {1600, 100, 2624, 124}, true, false, true, true, 100},
+        {bar(7, 0), {1600, 100, 2624, 124}, true, false, true, true, 124, true},
         {11, {398, 99, 1202, 801}, false, false, false, false, 0},
         {9, {300, 200, 800, 500}, true, false, false, true, 0},
         {5, {0, 0, 800, 870}, true, false, false, true, 0},
         {6, {800, 0, 1600, 435}, true, false, false, true, 0},
         {15, {800, 435, 1600, 870}, true, false, false, true, 0},
         {13, {0, 0, 1600, 870}, false, true, false, true, 0},
-        {10, {1600, 124, 2624, 868}, true, false, false, true, 100},
+        {10, {1600, 124, 2624, 868}, true, false, false, true, 124},
     });
     ASSERT_EQ(view.outputs.size(), 2u);
     EXPECT_EQ(view.outputs[1].left, 1600);
@@ -146,6 +149,26 @@ TEST(SwayTree, MadeUpTrees)
         {"workspace larger than its output: no bar", tree("", "", R"({"x":0,"y":-10,"width":1600,"height":950})"), {}},
         {"a bar on top and one below", tree("", "", R"({"x":0,"y":30,"width":1600,"height":840})"),
          {bar(3, 0), bar(3, 1)}},
+        // Sums of rectangles at the ends of 64 bits must not overflow (the sanitizer build
+        // stops on signed overflow): such a node is skipped and the rest read.
+        {"x 500, width 2^63-1",
+         tree(leaf("5", R"({"x":500,"y":40,"width":9223372036854775807,"height":20})") + "," + leaf("6", good)), {6}},
+        {"height 2^63-1 under a title bar",
+         tree(leaf("5", R"({"x":10,"y":40,"width":300,"height":9223372036854775807})") + "," + leaf("6", good)), {6}},
+        {"y -2^63 under a title bar",
+         tree(leaf("5", R"({"x":10,"y":-9223372036854775807,"width":300,"height":20})") + "," + leaf("6", good)), {6}},
+        {"a workspace at the end of 64 bits",
+         tree(leaf("6", good), "", R"({"x":0,"y":9223372036854775807,"width":1600,"height":900})"), {6}},
+        {"a workspace 2^63-1 high", tree(leaf("6", good), "", R"({"x":0,"y":30,"width":1600,"height":9223372036854775807})"),
+         {6}},
+        {"a workspace at -2^63",
+         tree(leaf("6", good), "", R"({"x":0,"y":-9223372036854775807,"width":1600,"height":9223372036854775807})"), {6}},
+        {"an output 2^63-1 wide from x 500",
+         R"({"nodes":[{"id":3,"type":"output","name":"HEADLESS-1","current_workspace":"1",)"
+         R"("rect":{"x":500,"y":0,"width":9223372036854775807,"height":900},"nodes":[)"
+         R"({"id":4,"type":"workspace","name":"1","rect":{"x":0,"y":30,"width":1600,"height":840},"nodes":[)" +
+             leaf("6", good) + "]}]}]}",
+         {}},
         {"an output switched off", tree(leaf("5", good), "", R"({"x":0,"y":30,"width":1600,"height":840})",
                                         R"("active":false,)"), {}},
     };
@@ -159,9 +182,55 @@ TEST(SwayTree, MadeUpTrees)
     }
 }
 
+// A bar at the top of an output shows its content where snow would lie: a panel carrying
+// none, and the output's windows have their monitor's top below it, so that a window filling
+// the workspace has its snow across its title bar. A bar below stays a taskbar.
+TEST(SwayTree, BarAtTheTopIsAPanelAndWindowsKeepBelowIt)
+{
+    SwayView view;
+    std::string error;
+    std::string json = tree(leaf("5", R"({"x":0,"y":50,"width":1600,"height":820})"), "",
+                            R"({"x":0,"y":30,"width":1600,"height":840})");
+    ASSERT_TRUE(readSwayTree(json, 1, view, error)) << error;
+    expectWindows(view, {
+        {bar(3, 0), {0, 0, 1600, 30}, true, false, true, true, 30, true},
+        {bar(3, 1), {0, 870, 1600, 900}, true, false, true, true, 30},
+        {5, {0, 30, 1600, 870}, true, false, false, true, 30},
+    });
+}
+
+// A chain of containers `depth` deep around one window.
+std::string nested(int depth)
+{
+    std::string chain;
+    for (int i = 0; i < depth; ++i)
+        chain += R"({"id":)" + std::to_string(100 + i) + R"(,"type":"con","nodes":[)";
+    chain += leaf("5", R"({"x":10,"y":40,"width":300,"height":200})");
+    for (int i = 0; i < depth; ++i)
+        chain += "]}";
+    return tree(chain);
+}
+
+TEST(SwayTree, NestingPastSwaysDeepestIsRefused)
+{
+    SwayView view;
+    std::string error;
+    ASSERT_TRUE(readSwayTree(nested(100), 1, view, error)) << error;
+    EXPECT_EQ(idsOf(view.windows), std::vector<WindowId>{5});
+    // About 1 MB nested 30,000 deep: the walk used to run out of stack.
+    EXPECT_FALSE(readSwayTree(nested(30000), 1, view, error));
+    EXPECT_NE(error.find("nests deeper"), std::string::npos) << error;
+    // Brackets inside strings (an escaped quote among them) are no nesting.
+    std::string name = R"(,"name":"{[ \" )" + std::string(300, '[') + "\"";
+    std::string named = tree(leaf("5", R"({"x":10,"y":40,"width":300,"height":200})", name));
+    ASSERT_TRUE(readSwayTree(named, 1, view, error)) << error;
+    EXPECT_EQ(idsOf(view.windows), std::vector<WindowId>{5});
+}
+
 TEST(SwayTree, NotATree)
 {
-    for (const char* text : {"", "{", "[]", "42", R"({"id":1})", "{\"nodes\":[]} trailing"}) {
+    for (const char* text :
+         {"", "{", "[]", "42", R"({"id":1})", "{\"nodes\":[]} trailing", R"({"nodes":null})", R"({"nodes":{}})"}) {
         SwayView view;
         view.activeFullScreen = true;
         std::string error;

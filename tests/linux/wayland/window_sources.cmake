@@ -2,6 +2,8 @@
 add_executable(wayland-windows-tests
   ${CMAKE_CURRENT_LIST_DIR}/sway_tree_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sway_ipc_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sway_windows_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fake_sway.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kwin_report_test.cpp
 )
 target_compile_definitions(wayland-windows-tests PRIVATE TARNWELL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
