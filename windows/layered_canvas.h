@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "screen.h"
+#include "rect.h"
 
 extern HDC canvas;  // null while there is no canvas
 extern HBITMAP bitmap;

@@ -2,7 +2,6 @@
 // layered window over the virtual screen, the timers and the message loop.
 #include <windows.h>
 
-#include "canvas.h"
 #include "hosting.h"
 #include "layered_canvas.h"
 #include "overlay_window.h"
@@ -107,7 +106,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     }
 
     resize();
-    if (!pixels) {
+    if (!canvasView().pixels) {
         DestroyWindow(overlay);
         CloseHandle(mutex);
         return 1;
