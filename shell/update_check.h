@@ -6,6 +6,9 @@
 
 #include "update_answer.h"
 
+// How often the quiet check runs after the one at start, in milliseconds: once a day.
+inline constexpr std::uint32_t updatePeriod = 24 * 60 * 60 * 1000;
+
 extern bool checkingUpdate;
 extern bool manualUpdate;
 

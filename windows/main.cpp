@@ -8,6 +8,7 @@
 #include "pause.h"
 #include "tray.h"
 #include "update.h"
+#include "update_check.h"
 #include "window_class.h"
 #include "window_source.h"
 
@@ -17,9 +18,7 @@ namespace {
 
 constexpr const wchar_t* windowClass = overlayClass;  // the class the setup program looks for
 constexpr UINT_PTR frameTimer = 1;
-constexpr UINT framePeriod = 33;
 constexpr UINT_PTR updateTimer = 2;
-constexpr UINT updatePeriod = 24 * 60 * 60 * 1000;
 
 // The window procedure: every message of the overlay window arrives here.
 LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
