@@ -5,8 +5,13 @@
 #include "overlay_window.h"
 
 HDC canvas = nullptr;
+
+namespace {
+
 HBITMAP bitmap = nullptr;
 HBITMAP previousBitmap = nullptr;
+
+}  // namespace
 
 void releaseCanvas()
 {

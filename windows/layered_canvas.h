@@ -9,8 +9,6 @@
 #include "rect.h"
 
 extern HDC canvas;  // null while there is no canvas
-extern HBITMAP bitmap;
-extern HBITMAP previousBitmap;
 
 // Rebuilds the canvas for the current virtual screen and places the window over it.
 void resize();
