@@ -1,4 +1,4 @@
-// The canvas globals and the three store-only primitives. Shapes are clipped once per
+// The canvas globals and the store-only primitives. Shapes are clipped once per
 // row: the visible part of each row is worked out first and then filled in one go, so a
 // shape hanging off one side never wraps into the neighbouring row.
 #include "canvas.h"
@@ -155,14 +155,6 @@ std::int64_t rowHalfWidth(std::int64_t dy, std::int64_t a, std::int64_t b)
 }
 
 }  // namespace
-
-void putPixel(std::int32_t x, std::int32_t y, std::uint32_t colour)
-{
-    if (x >= 0 && x < width && y >= 0 && y < height) {
-        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = colour;
-        markWritten(x, y, x + 1, y + 1, 1);
-    }
-}
 
 void fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour)
 {

@@ -11,7 +11,6 @@
 extern std::uint32_t* pixels;  // null while there is no canvas
 
 // Store-only primitives, clipped to the canvas, no blending.
-void putPixel(std::int32_t x, std::int32_t y, std::uint32_t colour);
 void fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour);
 void fillEllipse(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t b, std::uint32_t colour);
 

@@ -4,7 +4,9 @@
 
 #include "canvas.h"
 #include "paint.h"
+#include "screen.h"
 #include "tick.h"
+#include "world.h"
 
 Present present = nullptr;
 

@@ -1,13 +1,17 @@
 // The core's face to a host program: what the host supplies (the window list, the canvas
-// memory, the presentation, the clock) and the calls it makes, one per event. Every overlay
-// program, the headless driver and the tests drive the core through it.
+// memory, the presentation, the clock), the calls it makes, one per event, and what it may
+// read. Every overlay program, the headless driver and the tests drive the core through it;
+// a host includes no other header of the core but the records named here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "screen.h"
-#include "world.h"  // WindowInfo and windowSource, the scan's input
+#include "rect.h"
+#include "window_info.h"
+
+// The scan's input: the host's list of windows, none until it plugs one in.
+extern WindowSource windowSource;
 
 // Memory for a w x h canvas (w·h words, rows top-down, stride w) that stays valid until the
 // host's next layout; null when none could be made.
@@ -36,3 +40,37 @@ extern Present present;
 // the frame before: the world advances by the time between them (clamped as frameStep
 // does), then the frame is painted and presented.
 void runFrame(std::uint64_t now, std::uint64_t previous);
+
+// What a host reads of the core. The variables are declared inside these calls alone, so a
+// host can only read them, and inline, so reading costs what it did.
+struct CanvasView {
+    const std::uint32_t* pixels;  // null while there is no canvas
+    std::int32_t originX;         // the screen point of canvas pixel (0, 0)
+    std::int32_t originY;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+inline CanvasView canvasView()
+{
+    extern std::uint32_t* pixels;
+    extern std::int32_t originX, originY, width, height;
+    return {pixels, originX, originY, width, height};
+}
+
+// The snow settings the menu shows: the level (1 to 3) and the wind.
+inline std::int32_t snowIntensity()
+{
+    extern std::int32_t intensity;
+    return intensity;
+}
+
+inline bool windOn()
+{
+    extern bool wind;
+    return wind;
+}
+
+// Whether the world has a ledge. Without one nothing settles or stands still: all that a
+// frame draws moves.
+bool anyLedge();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "hosting.h"
 #include "world.h"
 
 namespace {

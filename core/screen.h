@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-struct Rect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
+#include "rect.h"
 
 extern std::int32_t width;    // canvas pixels
 extern std::int32_t height;

@@ -1,5 +1,7 @@
 #include "world.h"
 
+#include "hosting.h"
+
 std::vector<Flake> flakes;
 std::vector<Ledge> ledges;
 // Seeded once, before the program's entry runs; never reseeded.

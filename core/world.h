@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen.h"
+#include "window_info.h"
 
 // The numbers the rules share, each written once.
 inline constexpr std::int32_t columnWidth = 7;     // pixels of a ledge per column of snow
@@ -34,9 +35,6 @@ struct Flake {
     float vy;
     float size;
 };
-
-// A window handle, compared for equality only.
-using WindowId = std::uint64_t;
 
 // A snowplough or a person with a shovel on a ledge: the ledge's own actor, or the plough
 // that comes the other way.
@@ -70,27 +68,6 @@ struct Ledge {
     bool crashed = false;
 };
 
-// One top-level window as the platform reports it, front to back.
-struct WindowInfo {
-    WindowId id = 0;
-    bool visible = true;
-    bool minimised = false;
-    bool taskbar = false;    // the platform's taskbar (or panel): carries snow whatever its other flags
-    bool auxiliary = false;  // a tool palette, a transient dialog, one that never takes the focus
-    bool child = false;      // drawn inside another window
-    bool cloaked = false;
-    bool hasRect = true;   // false when neither frame query answers
-    Rect rect;             // visible frame, screen coordinates
-    bool hasMonitor = true;
-    std::int32_t monitorTop = 0;  // top of the window's monitor, screen coordinates (on Linux, of its usable area)
-    bool panelAtTop = false;  // a panel flush with its monitor's top: hides what lies behind it, carries no snow
-    bool self = false;     // the overlay window itself
-};
-
-// Fills the list with the desktop's top-level windows, front to back. The host plugs in
-// its window system's list, a script or a test; without one the desktop is empty.
-using WindowSource = void (*)(std::vector<WindowInfo>& windows);
-
 extern std::vector<Flake> flakes;
 extern std::vector<Ledge> ledges;
 extern std::mt19937 randomEngine;
@@ -103,7 +80,6 @@ extern float animationTime;
 extern float nextSanta;
 extern bool santaVisible;
 extern float santaX;
-extern WindowSource windowSource;
 
 // A uniform float in [a, b) from one engine output, in single precision.
 float uniform(float a, float b);

@@ -1,13 +1,17 @@
 // Builds the canvas over the virtual screen and presents it with per-pixel alpha.
 #include "layered_canvas.h"
 
-#include "canvas.h"
 #include "hosting.h"
 #include "overlay_window.h"
 
 HDC canvas = nullptr;
+
+namespace {
+
 HBITMAP bitmap = nullptr;
 HBITMAP previousBitmap = nullptr;
+
+}  // namespace
 
 void releaseCanvas()
 {
@@ -56,14 +60,17 @@ void resize()
     std::int32_t y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     std::int32_t w = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     std::int32_t h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (setScreenLayout(x, y, w, h, makeCanvas))
-        SetWindowPos(overlay, HWND_TOPMOST, originX, originY, width, height, SWP_NOACTIVATE);
+    if (setScreenLayout(x, y, w, h, makeCanvas)) {
+        CanvasView view = canvasView();
+        SetWindowPos(overlay, HWND_TOPMOST, view.originX, view.originY, view.width, view.height, SWP_NOACTIVATE);
+    }
 }
 
 void presentFrame(const Rect*, std::size_t)
 {
-    POINT destination{originX, originY};
-    SIZE size{width, height};
+    CanvasView view = canvasView();
+    POINT destination{view.originX, view.originY};
+    SIZE size{view.width, view.height};
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(overlay, nullptr, &destination, &size, canvas, &source, 0, &blend, ULW_ALPHA);

@@ -6,11 +6,9 @@
 
 #include <cstddef>
 
-#include "screen.h"
+#include "rect.h"
 
 extern HDC canvas;  // null while there is no canvas
-extern HBITMAP bitmap;
-extern HBITMAP previousBitmap;
 
 // Rebuilds the canvas for the current virtual screen and places the window over it.
 void resize();

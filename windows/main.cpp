@@ -2,13 +2,13 @@
 // layered window over the virtual screen, the timers and the message loop.
 #include <windows.h>
 
-#include "canvas.h"
 #include "hosting.h"
 #include "layered_canvas.h"
 #include "overlay_window.h"
 #include "pause.h"
 #include "tray.h"
 #include "update.h"
+#include "update_check.h"
 #include "window_class.h"
 #include "window_source.h"
 
@@ -18,9 +18,7 @@ namespace {
 
 constexpr const wchar_t* windowClass = overlayClass;  // the class the setup program looks for
 constexpr UINT_PTR frameTimer = 1;
-constexpr UINT framePeriod = 33;
 constexpr UINT_PTR updateTimer = 2;
-constexpr UINT updatePeriod = 24 * 60 * 60 * 1000;
 
 // The window procedure: every message of the overlay window arrives here.
 LRESULT CALLBACK handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -107,7 +105,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     }
 
     resize();
-    if (!pixels) {
+    if (!canvasView().pixels) {
         DestroyWindow(overlay);
         CloseHandle(mutex);
         return 1;

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "hosting.h"
 #include "menu.h"
 #include "menu_commands.h"
 #include "overlay_window.h"
@@ -13,7 +14,6 @@
 #include "startup.h"
 #include "update.h"
 #include "wide.h"
-#include "world.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::int32_t chooseCommand()
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr)
         return noCommand;
-    for (const MenuRow& row : menuRows({paused, intensity, wind, runEntryExists()}, "Start with Windows")) {
+    for (const MenuRow& row : menuRows({paused, snowIntensity(), windOn(), runEntryExists()}, "Start with Windows")) {
         if (row.label == nullptr)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         else

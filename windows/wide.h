@@ -1,4 +1,4 @@
-// The shell's texts are UTF-8; the Windows API takes UTF-16.
+// The program's texts are UTF-8; the Windows API takes UTF-16.
 #pragma once
 
 #include <string>

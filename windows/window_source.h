@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "world.h"
+#include "window_info.h"
 
 // A WindowSource: every top-level window, front to back.
 void listWindows(std::vector<WindowInfo>& windows);

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::int64_t area(const Rect& r)
-{
-    return std::int64_t{r.right - r.left} * (r.bottom - r.top);
-}
-
 // Most areas are a flake's few rows, each on a line of the shown copy that no other work
 // brings into the cache: those of the areas a few places ahead are fetched meanwhile.
 constexpr std::size_t lookAhead = 16;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world.h"
+#include "rect.h"
 
 // What one rectangle of the damaged region costs the X server and the compositor, in pixels
 // copied (measured on Xvfb + picom: about 4 us a rectangle against 2 ns a pixel). The region

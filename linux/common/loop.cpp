@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "pause.h"
 
-constexpr long framePeriod = 33;  // ms
+namespace {
 
 DisplayBackend display{};
 std::vector<LoopSource> sources;

@@ -23,7 +23,7 @@ struct DisplayBackend {
     LoopSource connection;
     // One tick of the frame timer, while the backend has it running (setFrameTimer).
     void (*frame)();
-    // The snow was paused or resumed (the shell's pause state already says which): show or
+    // The snow was paused or resumed (the app's pause state already says which): show or
     // hide it.
     void (*pauseChanged)();
 };

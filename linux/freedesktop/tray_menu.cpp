@@ -6,13 +6,13 @@
 
 #include "autostart.h"
 #include "clock.h"
+#include "hosting.h"
 #include "loop.h"
 #include "menu.h"
 #include "menu_commands.h"
 #include "notifications.h"
 #include "pause.h"
 #include "update.h"
-#include "world.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void runHostAction(HostAction action)
 std::vector<TrayRow> trayRows()
 {
     std::vector<TrayRow> rows;
-    for (const MenuRow& row : menuRows({paused, intensity, wind, startsAtLogin()}, "Start at Login")) {
+    for (const MenuRow& row : menuRows({paused, snowIntensity(), windOn(), startsAtLogin()}, "Start at Login")) {
         TrayRow tray;
         tray.command = row.id;
         if (row.label != nullptr)

@@ -1,4 +1,4 @@
-// The tray menu on X11: the shell's rows for the current state with dbusmenu's toggle kinds,
+// The tray menu on X11: the app's rows for the current state with dbusmenu's toggle kinds,
 // and what choosing one does here.
 #pragma once
 

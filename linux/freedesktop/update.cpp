@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr long checkTimeout = 30;            // seconds, for the whole request
-constexpr time_t checkInterval = 24 * 3600;  // the quiet check, once a day
+constexpr long checkTimeout = 30;  // seconds, for the whole request
 
 int resultFd = -1;
 int timerFd = -1;
@@ -110,7 +109,7 @@ bool startUpdates()
     std::atexit(stopUpdates);
     resultFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    itimerspec daily{{checkInterval, 0}, {checkInterval, 0}};
+    itimerspec daily{{updatePeriod / 1000, 0}, {updatePeriod / 1000, 0}};
     return resultFd >= 0 && timerFd >= 0 && timerfd_settime(timerFd, 0, &daily, nullptr) == 0;
 }
 

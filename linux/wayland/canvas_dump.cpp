@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "canvas.h"
+#include "hosting.h"
 
 bool writeCanvasDump(const char* path)
 {
@@ -13,9 +13,11 @@ bool writeCanvasDump(const char* path)
         std::perror(temporary.c_str());
         return false;
     }
-    std::fprintf(f, "tarnwell-canvas %d %d %d %d\n", width, height, originX, originY);
-    std::size_t words = pixels ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
-    bool written = std::fwrite(pixels, 4, words, f) == words;
+    CanvasView view = canvasView();
+    std::fprintf(f, "tarnwell-canvas %d %d %d %d\n", view.width, view.height, view.originX, view.originY);
+    std::size_t words =
+        view.pixels ? static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height) : 0;
+    bool written = std::fwrite(view.pixels, 4, words, f) == words;
     written = std::fclose(f) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path) != 0) {
         std::perror(path);

@@ -13,25 +13,6 @@ std::int32_t columnsOf(const DamageGrid& g)
     return (g.width + cell - 1) / cell;
 }
 
-bool empty(const Rect& r)
-{
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-Rect unite(const Rect& a, const Rect& b)
-{
-    if (empty(a))
-        return b;
-    if (empty(b))
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-std::int64_t area(const Rect& r)
-{
-    return empty(r) ? 0 : std::int64_t{r.right - r.left} * (r.bottom - r.top);
-}
-
 }  // namespace
 
 void resetDamage(DamageGrid& g, std::int32_t width, std::int32_t height)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen.h"
+#include "rect.h"
 
 // wlroots repaints the bounding box of a surface's damage once it has more rectangles
 // than this.

@@ -8,7 +8,7 @@
 
 #include <systemd/sd-bus.h>
 
-#include "world.h"
+#include "window_info.h"
 
 // Where the script is read from: the package's path in the program, the source tree's in
 // the tests; fixed when the program is built (kwin_script_path.cpp).

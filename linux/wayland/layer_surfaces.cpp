@@ -280,14 +280,10 @@ bool rebuildLayout()
             layout.push_back(o->logical);
     coverOutputs();
     Rect box = layoutBounds(wayland.outputs);
-    bool same = layout.size() == layoutNow.size() &&
-                std::equal(layout.begin(), layout.end(), layoutNow.begin(), [](const Rect& a, const Rect& b) {
-                    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-                });
-    if (same)
+    if (layout == layoutNow)
         return !canvas.empty();
     layoutNow = layout;
-    std::int64_t words = std::int64_t{box.right - box.left} * (box.bottom - box.top);
+    std::int64_t words = area(box);
     if (words > largestCanvas) {
         std::fprintf(stderr, "tarnwell: the outputs' layout is too large for a canvas (%dx%d)\n", box.right - box.left,
                      box.bottom - box.top);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen.h"
+#include "rect.h"
 
 // The measurement switch: every frame copies and damages every surface whole.
 extern bool presentWholeSurfaces;

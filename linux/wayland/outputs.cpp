@@ -15,12 +15,11 @@ constexpr std::int32_t largestOutput = 32768;
 // The pending rectangle, unless it is empty, larger than any monitor or off the coordinates.
 bool pendingRect(const Output& o, Rect& r)
 {
-    std::int64_t right = std::int64_t{o.pendingX} + o.pendingWidth, bottom = std::int64_t{o.pendingY} + o.pendingHeight;
     if (o.pendingWidth <= 0 || o.pendingHeight <= 0 || o.pendingWidth > largestOutput ||
-        o.pendingHeight > largestOutput || right > INT32_MAX || bottom > INT32_MAX)
+        o.pendingHeight > largestOutput)
         return false;
-    r = Rect{o.pendingX, o.pendingY, static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)};
-    return true;
+    return fitRect(o.pendingX, o.pendingY, std::int64_t{o.pendingX} + o.pendingWidth,
+                   std::int64_t{o.pendingY} + o.pendingHeight, r);
 }
 
 void apply(Output& o)
@@ -28,8 +27,7 @@ void apply(Output& o)
     Rect r;
     bool valid = pendingRect(o, r);
     std::int32_t scale = std::clamp(o.pendingScale, 1, 8);
-    bool moved = valid && (!o.described || r.left != o.logical.left || r.top != o.logical.top ||
-                           r.right != o.logical.right || r.bottom != o.logical.bottom);
+    bool moved = valid && (!o.described || r != o.logical);
     if (moved || scale != o.scale || valid != o.described)
         outputsChanged = true;
     if (valid)
@@ -124,15 +122,8 @@ void forgetOutput(Output& o)
 Rect layoutBounds(const std::vector<std::unique_ptr<Output>>& outputs)
 {
     Rect box{};
-    bool any = false;
-    for (const auto& o : outputs) {
-        if (!o->described || o->gone)
-            continue;
-        if (!any)
-            box = o->logical;
-        box = Rect{std::min(box.left, o->logical.left), std::min(box.top, o->logical.top),
-                   std::max(box.right, o->logical.right), std::max(box.bottom, o->logical.bottom)};
-        any = true;
-    }
+    for (const auto& o : outputs)
+        if (o->described && !o->gone)
+            box = unite(box, o->logical);
     return box;
 }

@@ -10,7 +10,7 @@
 
 #include <wayland-client.h>
 
-#include "screen.h"
+#include "rect.h"
 
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "screen.h"
+#include "rect.h"
 
 // Copies the box `r` of a surface whose top-left corner is canvas pixel (x0, y0) from the
 // canvas (stride `canvasWidth`, `canvasHeight` rows) into a buffer of `scale` buffer pixels

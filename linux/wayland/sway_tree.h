@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "world.h"
+#include "window_info.h"
 
 struct SwayView {
     std::vector<WindowInfo> windows;  // front to back

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "window_info.h"
 
 // Connects to $SWAYSOCK, subscribes to window and workspace events and waits (at most two
 // seconds) for the first tree, so the first scan already sees the windows.

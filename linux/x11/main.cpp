@@ -7,7 +7,6 @@
 
 #include <xcb/randr.h>
 
-#include "canvas.h"
 #include "clock.h"
 #include "compositor.h"
 #include "connection.h"
@@ -69,7 +68,7 @@ bool rebuildScreen()
     refreshStackingMonitors();
     dropCanvas();
     setScreenLayout(0, 0, root->width, root->height, makeCanvas);
-    return pixels != nullptr;
+    return canvasView().pixels != nullptr;
 }
 
 void frame()

@@ -6,7 +6,7 @@
 
 #include <xcb/randr.h>
 
-#include "world.h"
+#include "window_info.h"
 
 struct Monitor {
     Rect rect;  // root coordinates

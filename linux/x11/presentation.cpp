@@ -16,8 +16,8 @@
 
 #include "changes.h"
 #include "connection.h"
+#include "hosting.h"
 #include "overlay_window.h"
-#include "world.h"
 
 bool presentEveryPixel = false;
 
@@ -210,7 +210,7 @@ void presentFrame(const Rect* areas, std::size_t count)
         return;
     // With no ledge nothing settles or stands: all that a frame draws moves, and the search
     // would only find all of it again, at a cache miss a row.
-    bool search = !ledges.empty();
+    bool search = anyLedge();
     if (presentEveryPixel || sendAll || (search && shownStale)) {
         boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
         if (!presentEveryPixel)

@@ -7,7 +7,7 @@
 
 #include <xcb/xcb.h>
 
-#include "world.h"
+#include "rect.h"
 
 // The measurement switch: the whole canvas every frame, nothing compared.
 extern bool presentEveryPixel;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "canvas.h"
 #include "connection.h"
+#include "hosting.h"
 #include "overlay_window.h"
 
 long readbackAfter = 0;
@@ -36,17 +36,18 @@ ReadbackCounts compareReadback(const std::uint8_t* window, const std::uint32_t* 
 
 int readBack()
 {
+    CanvasView view = canvasView();
     Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
         connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), ~0u),
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, 0, 0,
+                      static_cast<std::uint16_t>(view.width), static_cast<std::uint16_t>(view.height), ~0u),
         nullptr));
-    auto words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    auto words = static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height);
     if (!image || static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != words * 4) {
         std::fprintf(stderr, "tarnwell: the window could not be read back\n");
         return 3;
     }
-    ReadbackCounts counts = compareReadback(xcb_get_image_data(image.get()), pixels, words);
+    ReadbackCounts counts = compareReadback(xcb_get_image_data(image.get()), view.pixels, words);
     std::printf("readback frames=%ld differing=%zu drawn=%zu\n", framesRun, counts.differing, counts.drawn);
     return counts.differing == 0 ? 0 : 3;
 }

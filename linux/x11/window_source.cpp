@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <unordered_set>
 
 #include "connection.h"
@@ -44,19 +43,6 @@ Kind kindOf(const std::vector<std::uint32_t>& types)
 bool has(const std::vector<std::uint32_t>& list, xcb_atom_t atom)
 {
     return std::find(list.begin(), list.end(), atom) != list.end();
-}
-
-// A frame far outside the 32-bit screen space is an answer nobody can draw: no rectangle.
-bool fitRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, Rect& rect)
-{
-    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    for (std::int64_t v : {left, top, right, bottom})
-        if (v < low || v > high)
-            return false;
-    rect = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right),
-            static_cast<std::int32_t>(bottom)};
-    return true;
 }
 
 struct Requests {

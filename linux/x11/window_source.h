@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "world.h"
+#include "window_info.h"
 
 // A WindowSource: every client window, front to back. Windows that vanish while they are
 // described are left out; properties that do not parse count as absent.

@@ -10,6 +10,12 @@ constexpr std::uint32_t glass = 0x40102030;  // translucent, premultiplied
 
 class Primitives : public CanvasTest {};
 
+// One pixel is a rectangle of one: the program draws none alone.
+void putPixel(std::int32_t x, std::int32_t y, std::uint32_t colour)
+{
+    fillRect(x, y, 1, 1, colour);
+}
+
 TEST_F(Primitives, EllipsePixelCounts)
 {
     struct Case { int a, b, pixels; };

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::int32_t w = 640, h = 360;
 
-std::int64_t area(const Rect& r)
-{
-    return std::int64_t{r.right - r.left} * (r.bottom - r.top);
-}
-
 // What the boxes cost the server: one box alone is one rectangle; among others, each band it
 // spans is a rectangle of its own.
 std::int64_t cost(const std::vector<Rect>& boxes)

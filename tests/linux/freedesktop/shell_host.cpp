@@ -1,4 +1,4 @@
-// The program's loop without a display, in the shell's bus tests: the tray item, the
+// The program's loop without a display, in the desktop's bus tests: the tray item, the
 // notifications and the update check on the program's own poll loop, with what the menu's
 // commands did printed on standard output, one line each.
 #include <cstdio>

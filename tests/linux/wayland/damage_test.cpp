@@ -10,11 +10,6 @@
 
 namespace {
 
-std::int64_t area(const Rect& r)
-{
-    return std::int64_t{r.right - r.left} * (r.bottom - r.top);
-}
-
 bool covers(const std::vector<Rect>& rects, std::int32_t x, std::int32_t y)
 {
     return std::any_of(rects.begin(), rects.end(),
@@ -80,10 +75,9 @@ TEST(DamageGrid, FewRectsStaysUnderTheLimit)
         std::vector<Rect> rects;
         fewRects(g, c.limit, rects);
         EXPECT_LE(rects.size(), c.limit);
-        Rect box{1600, 900, 0, 0};
+        Rect box;
         for (const Rect& r : changed)
-            box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                   std::max(box.bottom, r.bottom)};
+            box = unite(box, r);
         std::int64_t total = 0;
         for (const Rect& r : rects)
             total += area(r);

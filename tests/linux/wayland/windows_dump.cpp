@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,15 +82,10 @@ void rememberScan(std::vector<WindowInfo>& windows)
 
 Rect layout()
 {
-    Rect box{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
-             std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-    for (const Rect& r : source->outputs()) {
-        box.left = std::min(box.left, r.left);
-        box.top = std::min(box.top, r.top);
-        box.right = std::max(box.right, r.right);
-        box.bottom = std::max(box.bottom, r.bottom);
-    }
-    return source->outputs().empty() ? Rect{} : box;
+    Rect box;
+    for (const Rect& r : source->outputs())
+        box = unite(box, r);
+    return box;
 }
 
 // Runs the source's part of a poll loop for about `ms` milliseconds.

@@ -3,7 +3,12 @@
 #include "build_number.h"
 
 bool checkingUpdate = false;
-bool manualUpdate = false;
+
+namespace {
+
+bool manualUpdate = false;  // the user asked for the running (or next) check
+
+}  // namespace
 
 bool startUpdateCheck(bool manual)
 {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The frame timer's period in milliseconds: about thirty frames a second.
+inline constexpr std::uint32_t framePeriod = 33;
+
 extern bool paused;
 extern std::uint64_t previousTime;  // the tick of the previous frame, or when the clock last started
 

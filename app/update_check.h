@@ -6,8 +6,10 @@
 
 #include "update_answer.h"
 
+// How often the quiet check runs after the one at start, in milliseconds: once a day.
+inline constexpr std::uint32_t updatePeriod = 24 * 60 * 60 * 1000;
+
 extern bool checkingUpdate;
-extern bool manualUpdate;
 
 // Asks for a check (manual: the user chose "Check for Updates..."). True when the host is to
 // start one now; false when one is running already, which will answer.
