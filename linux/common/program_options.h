@@ -5,6 +5,7 @@
 enum class DisplayChoice { session, x11, wayland };
 
 struct ProgramOptions {
+    bool help = false;          // --help: the usage, on standard output
     bool quit = false;          // --quit: ask the running one to quit
     bool presentWhole = false;  // --present-whole: the measurement switch
     long readbackAfter = 0;     // --selftest-readback N: the tests' check after N frames (X11)

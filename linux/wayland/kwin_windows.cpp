@@ -1,5 +1,7 @@
 #include "kwin_windows.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,10 @@
 
 #include "clock.h"
 #include "kwin_report.h"
+
+// The script's bytes (kwin_windows.js, compiled in by embed.cmake).
+extern const char kwinScript[];
+extern const std::size_t kwinScriptSize;
 
 namespace {
 
@@ -22,6 +28,8 @@ constexpr std::uint64_t firstReportWait = 2000000;  // microseconds
 sd_bus* reportBus = nullptr;
 sd_bus_slot* objectSlot = nullptr;
 std::string kwinOwner;  // KWin's unique name: the only sender whose reports count
+int scriptFd = -1;
+std::string scriptPath;
 bool reportFailed = false;
 bool scriptLoaded = false;
 std::uint64_t reportsRead = 0;
@@ -83,6 +91,35 @@ bool runScripts(std::string& error)
     return ran;
 }
 
+// KWin loads a script from a path. The program hands over its own copy as a sealed memfd,
+// which KWin opens through /proc: no file to install or leave behind, none another user
+// could put there instead.
+bool holdScript(std::string& error)
+{
+    if (scriptFd < 0) {
+        int fd = memfd_create("tarnwell-kwin-windows.js", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        std::size_t written = 0;
+        while (fd >= 0 && written < kwinScriptSize) {
+            ssize_t n = write(fd, kwinScript + written, kwinScriptSize - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+        if (fd < 0 || written < kwinScriptSize ||
+            fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) < 0) {
+            error = std::string("cannot hold KWin's window script: ") + std::strerror(errno);
+            if (fd >= 0)
+                close(fd);
+            return false;
+        }
+        scriptFd = fd;
+    }
+    scriptPath = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(scriptFd);
+    return true;
+}
+
 bool start(std::string& error)
 {
     sd_bus_error busError = SD_BUS_ERROR_NULL;
@@ -101,19 +138,16 @@ bool start(std::string& error)
         error = std::string("cannot own the bus name ") + busName;
         return false;
     }
-    // KWin's answer to a missing file is an id whose run fails: say what is missing.
-    if (access(kwinScriptPath, R_OK) != 0) {
-        error = std::string("cannot read KWin's window script ") + kwinScriptPath + ": " + std::strerror(errno);
+    if (!holdScript(error))
         return false;
-    }
     unloadScript();
     std::int32_t id = -1;
     ok = sd_bus_call_method(reportBus, kwinName, "/Scripting", scriptingInterface, "loadScript", &busError, &reply,
-                            "ss", kwinScriptPath, scriptName) >= 0 &&
+                            "ss", scriptPath.c_str(), scriptName) >= 0 &&
          sd_bus_message_read(reply, "i", &id) >= 0;
     sd_bus_message_unref(reply);
     if (!ok || id < 0) {
-        fail(error, std::string("KWin did not load ") + kwinScriptPath, busError);
+        fail(error, "KWin did not load its window script", busError);
         sd_bus_error_free(&busError);
         return false;
     }
@@ -158,6 +192,9 @@ void disconnectKWin()
     kwinOwner.clear();
     scriptLoaded = reportFailed = false;
     reportsRead = 0;
+    if (scriptFd >= 0)
+        close(scriptFd);
+    scriptFd = -1;
     view = KWinView{};
 }
 

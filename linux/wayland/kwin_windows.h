@@ -10,10 +10,6 @@
 
 #include "world.h"
 
-// Where the script is read from: the package's path in the program, the source tree's in
-// the tests; fixed when the program is built (kwin_script_path.cpp).
-extern const char* const kwinScriptPath;
-
 // Takes the bus name, loads and runs the script (a copy left by a program that crashed is
 // unloaded first) and waits (at most two seconds) for the first report.
 bool connectKWin(sd_bus* bus, std::string& error);
