@@ -15,14 +15,12 @@ namespace {
 using nlohmann::json;
 
 // The window types that carry no snow and hide none: KWin's names for the same types as
-// the X11 scan's.
+// the X11 scan's, and its popups (menus and combo lists of Wayland clients, which KWin gives
+// no type, and Plasma's applet popups).
 constexpr const char* toolTypes[] = {
     "desktopWindow", "utility", "toolbar", "menu", "splash", "dropdownMenu", "popupMenu", "tooltip",
-    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon",
+    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon", "popupWindow", "appletPopup",
 };
-
-
-
 
 // A finite number, rounded to a whole pixel (KWin's geometry is fractional on scaled outputs).
 bool number(const json& object, const char* key, double& value)

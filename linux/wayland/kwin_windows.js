@@ -15,7 +15,8 @@ const windowSignals = [
 ];
 const types = [
     "dock", "desktopWindow", "utility", "toolbar", "menu", "splash", "dropdownMenu", "popupMenu", "tooltip",
-    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon", "dialog",
+    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon", "dialog", "popupWindow",
+    "appletPopup",
 ];
 
 function desktopId(desktop) {
