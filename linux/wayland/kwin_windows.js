@@ -26,12 +26,15 @@ function desktopId(desktop) {
 function record(window, stack) {
     const frame = window.frameGeometry;
     const screen = workspace.clientArea(KWin.ScreenArea, window);
+    // The output less the panels along its edges: its top lies below the panels at the top.
+    const usable = workspace.clientArea(KWin.MaximizeArea, window);
     const desktops = kwin6 ? window.desktops.map(desktopId) : (window.desktop > 0 ? [desktopId(window.desktop)] : []);
     const r = {
         id: String(window.internalId),
         pid: window.pid,
         x: frame.x, y: frame.y, width: frame.width, height: frame.height,
-        monitorTop: screen.y,
+        screenTop: screen.y,
+        monitorTop: usable.y,
         minimized: window.minimized,
         onAllDesktops: window.onAllDesktops,
         desktops: desktops,

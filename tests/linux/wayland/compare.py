@@ -10,6 +10,10 @@
   compare.py snow DUMP X0 Y0 X1 Y1     prints a layout point whose 5 x 5 neighbourhood is all
                                        opaque snow inside the box, exit 1 if there is none
   compare.py differ SHOT X0 Y0 X1 Y1 RRGGBB   prints how many pixels in the box differ
+  compare.py settled REFERENCE X0 Y0 X1 Y1 SHOT...   prints how many pixels in the box differ
+                                       from REFERENCE in every SHOT: taken half a second or
+                                       more apart, the snow that lies there, not flakes that
+                                       pass
 """
 import sys
 
@@ -111,5 +115,19 @@ def differ(argv):
     return 0
 
 
+def settled(argv):
+    w, h, reference = read_ppm(argv[0])
+    x0, y0, x1, y1 = (int(v) for v in argv[1:5])
+    shots = [read_ppm(path) for path in argv[5:]]
+    if any((sw, sh) != (w, h) for sw, sh, _ in shots):
+        raise SystemExit("the shots and the reference differ in size")
+
+    def changed(pixels, k):
+        return pixels[k:k + 3] != reference[k:k + 3]
+
+    print(sum(all(changed(pixels, 3 * (y * w + x)) for _, _, pixels in shots) for y in range(y0, y1) for x in range(x0, x1)))
+    return 0
+
+
 if __name__ == "__main__":
-    sys.exit({"shown": shown, "colour": colour, "snow": snow, "differ": differ}[sys.argv[1]](sys.argv[2:]))
+    sys.exit({"shown": shown, "colour": colour, "snow": snow, "differ": differ, "settled": settled}[sys.argv[1]](sys.argv[2:]))

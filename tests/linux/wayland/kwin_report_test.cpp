@@ -101,6 +101,36 @@ TEST(KWinReport, Rules)
     }
 }
 
+// A dock flush with its output's top is a panel there: it hides what lies behind it and
+// carries no snow. The monitor top every window gets is that of the usable area below such
+// panels, as KWin answers it.
+TEST(KWinReport, PanelsAtTheTop)
+{
+    struct Case {
+        const char* what;
+        std::string extra;
+        bool panelAtTop;
+        std::int32_t monitorTop;
+    } cases[] = {
+        {"a dock at its output's top", R"(,"dock":true,"y":0,"screenTop":0,"monitorTop":40)", true, 40},
+        {"a dock at the second output's top", R"(,"dock":true,"y":100,"screenTop":100,"monitorTop":130)", true, 130},
+        {"a dock at the bottom", R"(,"dock":true,"y":860,"screenTop":0,"monitorTop":40)", false, 40},
+        {"a dock a pixel down", R"(,"dock":true,"y":1,"screenTop":0)", false, 0},
+        {"a window at the top", R"(,"y":0,"screenTop":0,"monitorTop":40)", false, 40},
+        {"a dock whose output is not told", R"(,"dock":true,"y":0)", false, 0},
+        {"an output top that is no number", R"(,"dock":true,"y":0,"screenTop":"0")", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KWinView view;
+        std::string error;
+        ASSERT_TRUE(readKWinReport(report(window("a", c.extra)), 1, view, error)) << error;
+        ASSERT_EQ(view.windows.size(), 1u);
+        EXPECT_EQ(view.windows[0].panelAtTop, c.panelAtTop);
+        EXPECT_EQ(view.windows[0].monitorTop, c.monitorTop);
+    }
+}
+
 TEST(KWinReport, GeometryAndOrder)
 {
     struct Case {
