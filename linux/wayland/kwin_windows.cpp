@@ -34,19 +34,29 @@ bool reportFailed = false;
 bool scriptLoaded = false;
 std::uint64_t reportsRead = 0;
 KWinView view;
+// The latest report, not read yet, and when the next may be read (monotonic microseconds).
+sd_bus_message* waiting = nullptr;
+std::uint64_t readAgainAt = 0;
 
+// Only the latest report counts: one that a later one replaces before the loop comes to it
+// costs its arrival and no more.
 int report(sd_bus_message* message, void*, sd_bus_error* error)
 {
     const char* sender = sd_bus_message_get_sender(message);
     if (sender == nullptr || kwinOwner != sender)
         return sd_bus_error_set(error, SD_BUS_ERROR_ACCESS_DENIED, "Only KWin reports windows");
+    sd_bus_message_unref(waiting);
+    waiting = sd_bus_message_ref(message);
+    return sd_bus_reply_method_return(message, "");
+}
+
+void readWaiting()
+{
+    std::uint64_t began = monotonicUs();
     const char* text = nullptr;
-    int result = sd_bus_message_read(message, "s", &text);
-    if (result < 0)
-        return result;
     KWinView next;
-    std::string why;
-    if (readKWinReport(text, getpid(), next, why)) {
+    std::string why = "KWin's window report is no text";
+    if (sd_bus_message_read(waiting, "s", &text) >= 0 && readKWinReport(text, getpid(), next, why)) {
         view = std::move(next);
         reportFailed = false;
         ++reportsRead;
@@ -55,7 +65,11 @@ int report(sd_bus_message* message, void*, sd_bus_error* error)
         std::fprintf(stderr, "tarnwell: %s\n", why.c_str());
         reportFailed = true;
     }
-    return sd_bus_reply_method_return(message, "");
+    waiting = sd_bus_message_unref(waiting);
+    // The loop runs for as long as the reading took before the next is read: a flood of
+    // reports megabytes long leaves the frames at least half the time.
+    std::uint64_t ended = monotonicUs();
+    readAgainAt = ended + (ended - began);
 }
 
 const sd_bus_vtable reportTable[] = {
@@ -169,9 +183,12 @@ bool connectKWin(sd_bus* bus, std::string& error)
         return false;
     }
     std::uint64_t deadline = monotonicUs() + firstReportWait;
-    while (reportsRead == 0 && monotonicUs() < deadline)
-        if (sd_bus_process(reportBus, nullptr) == 0)
+    while (reportsRead == 0 && monotonicUs() < deadline) {
+        if (waiting != nullptr)
+            readWaiting();
+        else if (sd_bus_process(reportBus, nullptr) == 0)
             sd_bus_wait(reportBus, deadline - monotonicUs());
+    }
     if (reportsRead == 0) {
         error = "KWin's window script sent no report";
         disconnectKWin();
@@ -192,10 +209,28 @@ void disconnectKWin()
     kwinOwner.clear();
     scriptLoaded = reportFailed = false;
     reportsRead = 0;
+    waiting = sd_bus_message_unref(waiting);
+    readAgainAt = 0;
     if (scriptFd >= 0)
         close(scriptFd);
     scriptFd = -1;
     view = KWinView{};
+}
+
+int kwinPrepare(int& fd, short& events)
+{
+    fd = -1;
+    events = 0;
+    if (waiting == nullptr)
+        return -1;
+    std::uint64_t now = monotonicUs();
+    return now >= readAgainAt ? 0 : static_cast<int>((readAgainAt - now + 999) / 1000);
+}
+
+void kwinDispatch(short)
+{
+    if (waiting != nullptr && monotonicUs() >= readAgainAt)
+        readWaiting();
 }
 
 void listKWinWindows(std::vector<WindowInfo>& windows)

@@ -1,5 +1,5 @@
 // The window source on KWin: a script loaded into KWin over D-Bus (kwin_windows.js) reports
-// every window to this program's bus name on every change; the last report is the list.
+// every window to this program's bus name after every change; the last report is the list.
 // The reports arrive through the session bus the program's loop already serves.
 #pragma once
 
@@ -15,6 +15,11 @@
 bool connectKWin(sd_bus* bus, std::string& error);
 // Unloads the script and gives the name back.
 void disconnectKWin();
+
+// For the poll loop, beside the bus that brings the reports: reads the latest one that came,
+// once the loop has had its turn since the last reading.
+int kwinPrepare(int& fd, short& events);
+void kwinDispatch(short revents);
 
 // A WindowSource: the windows of the last report, front to back.
 void listKWinWindows(std::vector<WindowInfo>& windows);

@@ -1,5 +1,5 @@
-// Loaded into KWin over D-Bus by tarnwell: reports every window, on every change that moves,
-// hides or restacks one, as one JSON text to the program's Report method. KWin 5 calls
+// Loaded into KWin over D-Bus by tarnwell: reports every window, after every change that
+// moves, hides or restacks one, as one JSON text to the program's Report method. KWin 5 calls
 // windows clients (clientList, clientAdded, ...); KWin 6 calls them windows: both are used.
 "use strict";
 
@@ -48,7 +48,29 @@ function record(window, stack) {
     return r;
 }
 
+// One report on its way at a time: what changes while it travels goes into one more report
+// once the program has answered, however many changes there were (a restack of a thousand
+// windows signals on each). KWin calls back only on an answer, not on an error or a timeout,
+// so a report the program never answered stops waiting after the bus's own time limit.
+let changed = false;
+const answerDue = new QTimer();
+answerDue.singleShot = true;
+answerDue.interval = 30000;
+answerDue.timeout.connect(answered);
+
+function answered() {
+    answerDue.stop();
+    if (changed)
+        send();
+}
+
 function report() {
+    changed = true;
+    if (!answerDue.active)
+        send();
+}
+
+function send() {
     const stacking = kwin6 && workspace.stackingOrder ? workspace.stackingOrder : null;
     const windows = listWindows().map(w => record(w, stacking ? stacking.indexOf(w) : -1));
     const active = kwin6 ? workspace.activeWindow : workspace.activeClient;
@@ -59,12 +81,14 @@ function report() {
         const area = workspace.clientArea(KWin.ScreenArea, kwin6 ? screens[i] : i, workspace.currentDesktop);
         outputs.push({x: area.x, y: area.y, width: area.width, height: area.height});
     }
+    changed = false;
+    answerDue.start();
     callDBus(service, "/Windows", service, "Report", JSON.stringify({
         windows: windows,
         active: active ? String(active.internalId) : "",
         currentDesktop: desktopId(workspace.currentDesktop),
         outputs: outputs,
-    }));
+    }), answered);
 }
 
 function watch(window) {
@@ -81,4 +105,4 @@ workspace.currentDesktopChanged.connect(report);
 for (const name of ["numberScreensChanged", "screensChanged", "virtualScreenGeometryChanged"])
     if (workspace[name] && typeof workspace[name].connect === "function")
         workspace[name].connect(report);
-report();
+send();
