@@ -49,10 +49,15 @@ function record(window, stack) {
 }
 
 // One report on its way at a time: what changes while it travels goes into one more report
-// once the program has answered, however many changes there were (a restack of a thousand
-// windows signals on each). KWin calls back only on an answer, not on an error or a timeout,
-// so a report the program never answered stops waiting after the bus's own time limit.
+// once the program has answered, however many changes there were. A report waits for the
+// end of KWin's event: a restack of a thousand windows signals on each, all in one event.
+// KWin calls back only on an answer, not on an error or a timeout, so a report the program
+// never answered stops waiting after the bus's own time limit.
 let changed = false;
+const soon = new QTimer();
+soon.singleShot = true;
+soon.interval = 0;
+soon.timeout.connect(send);
 const answerDue = new QTimer();
 answerDue.singleShot = true;
 answerDue.interval = 30000;
@@ -61,13 +66,13 @@ answerDue.timeout.connect(answered);
 function answered() {
     answerDue.stop();
     if (changed)
-        send();
+        soon.start();
 }
 
 function report() {
     changed = true;
-    if (!answerDue.active)
-        send();
+    if (!answerDue.active && !soon.active)
+        soon.start();
 }
 
 function send() {
