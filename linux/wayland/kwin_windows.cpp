@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@ constexpr const char* kwinName = "org.kde.KWin";
 constexpr const char* scriptingInterface = "org.kde.kwin.Scripting";
 constexpr const char* scriptName = "tarnwell-windows";
 constexpr std::uint64_t firstReportWait = 2000000;  // microseconds
+constexpr std::uint64_t checkPeriod = 2000000;      // microseconds
 
 sd_bus* reportBus = nullptr;
 sd_bus_slot* objectSlot = nullptr;
@@ -37,6 +39,15 @@ KWinView view;
 // The latest report, not read yet, and when the next may be read (monotonic microseconds).
 sd_bus_message* waiting = nullptr;
 std::uint64_t readAgainAt = 0;
+// Whether the script still runs is asked every checkPeriod: nothing else tells of a script
+// unloaded behind the program's back, or of KWin gone from the bus.
+std::uint64_t checkAt = 0;
+sd_bus_slot* checkSlot = nullptr;  // the question on its way
+sd_bus_slot* loadSlot = nullptr;   // a load on its way
+int unanswered = 0;
+bool lost = false;        // told that the windows are no longer followed
+bool loadFailed = false;  // told that KWin did not load the script again
+bool toldUnloaded = false;
 
 // Only the latest report counts: one that a later one replaces before the loop comes to it
 // costs its arrival and no more.
@@ -169,6 +180,77 @@ bool start(std::string& error)
     return runScripts(error);
 }
 
+int loadedAgain(sd_bus_message* reply, void*, sd_bus_error*)
+{
+    loadSlot = sd_bus_slot_unref(loadSlot);
+    std::int32_t id = -1;
+    bool loaded = !sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "i", &id) >= 0 && id >= 0;
+    if (!loaded && !loadFailed)
+        std::fprintf(stderr, "tarnwell: KWin did not load its window script again: windows are no longer followed\n");
+    loadFailed = !loaded;
+    return 0;
+}
+
+// Unload, load and start go out together: KWin answers them in order. The script reports at
+// once when it starts.
+void reloadScript()
+{
+    sd_bus_call_method_async(reportBus, nullptr, kwinName, "/Scripting", scriptingInterface, "unloadScript", nullptr,
+                             nullptr, "s", scriptName);
+    loadSlot = sd_bus_slot_unref(loadSlot);
+    sd_bus_call_method_async(reportBus, &loadSlot, kwinName, "/Scripting", scriptingInterface, "loadScript",
+                             loadedAgain, nullptr, "ss", scriptPath.c_str(), scriptName);
+    sd_bus_call_method_async(reportBus, nullptr, kwinName, "/Scripting", scriptingInterface, "start", nullptr, nullptr,
+                             "");
+}
+
+// A question that goes unanswered says nothing yet: when KWin itself ends, the compositor's
+// loss, a moment later, is the news. The second says that the windows are no longer followed.
+void missedCheck()
+{
+    if (++unanswered == 2 && !lost) {
+        std::fprintf(stderr, "tarnwell: KWin no longer answers on the session bus: windows are no longer followed\n");
+        lost = true;
+    }
+}
+
+int checked(sd_bus_message* reply, void*, sd_bus_error*)
+{
+    checkSlot = sd_bus_slot_unref(checkSlot);
+    int loaded = 0;
+    if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "b", &loaded) < 0) {
+        missedCheck();
+        return 0;
+    }
+    unanswered = 0;
+    // KWin back on the bus, or on it under a new connection: its script's reports come from
+    // there now, and the script is started afresh for one at once.
+    const char* sender = sd_bus_message_get_sender(reply);
+    bool renamed = sender != nullptr && kwinOwner != sender;
+    if (renamed)
+        kwinOwner = sender;
+    if (lost) {
+        std::fprintf(stderr, "tarnwell: KWin answers again: following the windows again\n");
+        lost = false;
+        reloadScript();
+    } else if (!loaded) {
+        if (!toldUnloaded)
+            std::fprintf(stderr, "tarnwell: KWin's window script was unloaded: loading it again\n");
+        toldUnloaded = true;
+        reloadScript();
+    } else if (renamed) {
+        reloadScript();
+    }
+    return 0;
+}
+
+void checkScript()
+{
+    if (sd_bus_call_method_async(reportBus, &checkSlot, kwinName, "/Scripting", scriptingInterface, "isScriptLoaded",
+                                 checked, nullptr, "s", scriptName) < 0)
+        missedCheck();
+}
+
 }  // namespace
 
 bool connectKWin(sd_bus* bus, std::string& error)
@@ -194,6 +276,7 @@ bool connectKWin(sd_bus* bus, std::string& error)
         disconnectKWin();
         return false;
     }
+    checkAt = monotonicUs() + checkPeriod;
     return true;
 }
 
@@ -211,6 +294,10 @@ void disconnectKWin()
     reportsRead = 0;
     waiting = sd_bus_message_unref(waiting);
     readAgainAt = 0;
+    checkSlot = sd_bus_slot_unref(checkSlot);
+    loadSlot = sd_bus_slot_unref(loadSlot);
+    unanswered = 0;
+    lost = loadFailed = toldUnloaded = false;
     if (scriptFd >= 0)
         close(scriptFd);
     scriptFd = -1;
@@ -221,16 +308,25 @@ int kwinPrepare(int& fd, short& events)
 {
     fd = -1;
     events = 0;
-    if (waiting == nullptr)
+    if (reportBus == nullptr)
         return -1;
+    std::uint64_t next = waiting != nullptr ? std::min(readAgainAt, checkAt) : checkAt;
     std::uint64_t now = monotonicUs();
-    return now >= readAgainAt ? 0 : static_cast<int>((readAgainAt - now + 999) / 1000);
+    return now >= next ? 0 : static_cast<int>((next - now + 999) / 1000);
 }
 
 void kwinDispatch(short)
 {
-    if (waiting != nullptr && monotonicUs() >= readAgainAt)
+    if (reportBus == nullptr)
+        return;
+    std::uint64_t now = monotonicUs();
+    if (waiting != nullptr && now >= readAgainAt)
         readWaiting();
+    if (now >= checkAt) {
+        if (checkSlot == nullptr)
+            checkScript();
+        checkAt = now + checkPeriod;
+    }
 }
 
 void listKWinWindows(std::vector<WindowInfo>& windows)

@@ -17,7 +17,9 @@ bool connectKWin(sd_bus* bus, std::string& error);
 void disconnectKWin();
 
 // For the poll loop, beside the bus that brings the reports: reads the latest one that came,
-// once the loop has had its turn since the last reading.
+// once the loop has had its turn since the last reading, and every few seconds makes sure
+// the script still runs (loads it again when it was unloaded, says so once when KWin is
+// gone from the bus).
 int kwinPrepare(int& fd, short& events);
 void kwinDispatch(short revents);
 

@@ -5,6 +5,7 @@ script is started sends reports as the script would, or floods the program with 
   fake_kwin.py flood SHAPE BYTES COUNT   reports of about BYTES each, COUNT of them always
                                          sent and not yet answered
   fake_kwin.py burst SHAPE BYTES COUNT   COUNT such reports at once, then nothing
+  fake_kwin.py report                    one report, of an empty desktop
 
 SHAPE: windows (made-up minimised windows) or empty (a list of empty objects, which cost the
 most to read for their size).
@@ -59,9 +60,12 @@ class Scripting(dbus.service.Object):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[0] not in ("flood", "burst") or argv[1] not in ("windows", "empty"):
+    if argv == ["report"]:
+        mode, shape, size, count = "burst", "empty", 0, 1
+    elif len(argv) == 4 and argv[0] in ("flood", "burst") and argv[1] in ("windows", "empty"):
+        mode, shape, size, count = argv[0], argv[1], int(argv[2]), int(argv[3])
+    else:
         raise SystemExit(__doc__)
-    mode, shape, size, count = argv[0], argv[1], int(argv[2]), int(argv[3])
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     text = report(shape, size)
