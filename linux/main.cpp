@@ -11,10 +11,9 @@ namespace {
 
 // --selftest-readback N and --selftest-dump N FILE are the tests' own switches (readback.h,
 // the Wayland main.cpp) and not listed.
-int usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr, "usage: tarnwell [--quit | --present-whole] [--display-backend=x11|wayland]\n");
-    return 2;
+    std::fprintf(to, "usage: tarnwell [--help | --quit | --present-whole] [--display-backend=x11|wayland]\n");
 }
 
 }  // namespace
@@ -22,11 +21,19 @@ int usage()
 int main(int argc, char** argv)
 {
     ProgramOptions options;
-    if (!readProgramOptions(argc, argv, options))
-        return usage();
+    if (!readProgramOptions(argc, argv, options)) {
+        usage(stderr);
+        return 2;
+    }
+    if (options.help) {
+        usage(stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     const DisplayHost* host = chosenDisplayHost(options);
-    if (host == nullptr)
-        return usage();
+    if (host == nullptr) {
+        usage(stderr);
+        return 2;
+    }
     // A write to a server that went away must end in the backend's message, not in SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
     return host->run(options);

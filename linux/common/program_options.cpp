@@ -28,7 +28,9 @@ bool readProgramOptions(int argc, char** argv, ProgramOptions& options)
     }
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--quit")
+        if (arg == "--help")
+            options.help = true;
+        else if (arg == "--quit")
             options.quit = true;
         else if (arg == "--present-whole")
             options.presentWhole = true;

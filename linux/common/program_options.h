@@ -3,6 +3,7 @@
 #pragma once
 
 struct ProgramOptions {
+    bool help = false;          // --help: the usage, on standard output
     bool quit = false;          // --quit: ask the running one to quit
     bool presentWhole = false;  // --present-whole: the measurement switch
     long readbackAfter = 0;     // --selftest-readback N: the tests' check after N frames (X11)

@@ -9,6 +9,15 @@
 
 sd_bus* bus = nullptr;
 
+namespace {
+
+// A loop turn gives the bus at most this long, then the frame and the signals have their
+// turn: a flood of messages must stop neither. What is left waits for the next turn.
+constexpr std::uint64_t busSlice = 4000;  // microseconds
+bool backlog = false;
+
+}  // namespace
+
 bool openBus()
 {
     if (bus != nullptr)
@@ -40,6 +49,8 @@ short busEvents()
 
 int busTimeout()
 {
+    if (bus != nullptr && backlog)
+        return 0;
     std::uint64_t deadline = 0;
     if (bus == nullptr || sd_bus_get_timeout(bus, &deadline) < 0 || deadline == UINT64_MAX)
         return -1;
@@ -57,9 +68,12 @@ void processBus()
 {
     if (bus == nullptr)
         return;
+    std::uint64_t end = monotonicUs() + busSlice;
     int result;
-    while ((result = sd_bus_process(bus, nullptr)) > 0) {
-    }
+    do
+        result = sd_bus_process(bus, nullptr);
+    while (result > 0 && monotonicUs() < end);
+    backlog = result > 0;
     if (result < 0) {
         std::fprintf(stderr, "tarnwell: lost the session bus, going on without tray and notifications\n");
         bus = sd_bus_flush_close_unref(bus);

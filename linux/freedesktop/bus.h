@@ -12,5 +12,6 @@ void closeBus();  // flushes what is queued (the tray item's withdrawal) and han
 int busFd();
 short busEvents();
 int busTimeout();
-// Dispatches everything that has arrived; a lost connection closes the bus.
+// Dispatches what has arrived, for a few milliseconds at most (busTimeout is 0 while more
+// waits); a lost connection closes the bus.
 void processBus();

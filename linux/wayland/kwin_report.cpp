@@ -1,5 +1,6 @@
 // A report: {"windows":[...], "active": id, "currentDesktop": id, "outputs":[{x,y,width,height}]},
-// each window with KWin's own properties (kwin_windows.js). KWin lists windows in no
+// each window with KWin's own properties (kwin_windows.js), the top of its output
+// (`screenTop`) and of the output's usable area below the panels at its top (`monitorTop`). KWin lists windows in no
 // particular order; `stackingOrder` is the index from the bottom, and two windows have been
 // seen sharing one for a moment.
 #include "kwin_report.h"
@@ -15,14 +16,12 @@ namespace {
 using nlohmann::json;
 
 // The window types that carry no snow and hide none: KWin's names for the same types as
-// the X11 scan's.
+// the X11 scan's, and its popups (menus and combo lists of Wayland clients, which KWin gives
+// no type, and Plasma's applet popups).
 constexpr const char* toolTypes[] = {
     "desktopWindow", "utility", "toolbar", "menu", "splash", "dropdownMenu", "popupMenu", "tooltip",
-    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon",
+    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon", "popupWindow", "appletPopup",
 };
-
-
-
 
 // A finite number, rounded to a whole pixel (KWin's geometry is fractional on scaled outputs).
 bool number(const json& object, const char* key, double& value)
@@ -109,6 +108,8 @@ bool readKWinReport(std::string_view answer, std::int64_t ownPid, KWinView& view
         info.hasMonitor = number(window, "monitorTop", top) && top >= std::numeric_limits<std::int32_t>::min() &&
                           top <= std::numeric_limits<std::int32_t>::max();
         info.monitorTop = info.hasMonitor ? static_cast<std::int32_t>(top) : 0;
+        double screenTop = 0;
+        info.panelAtTop = info.taskbar && number(window, "screenTop", screenTop) && info.rect.top == screenTop;
         if (!number(window, "stackingOrder", s.order))
             s.order = -1;  // unknown: at the bottom
         if (!active.empty() && id == active && jsonFlag(window, "fullScreen"))

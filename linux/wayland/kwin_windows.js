@@ -1,5 +1,5 @@
-// Loaded into KWin over D-Bus by tarnwell: reports every window, on every change that moves,
-// hides or restacks one, as one JSON text to the program's Report method. KWin 5 calls
+// Loaded into KWin over D-Bus by tarnwell: reports every window, after every change that
+// moves, hides or restacks one, as one JSON text to the program's Report method. KWin 5 calls
 // windows clients (clientList, clientAdded, ...); KWin 6 calls them windows: both are used.
 "use strict";
 
@@ -15,7 +15,8 @@ const windowSignals = [
 ];
 const types = [
     "dock", "desktopWindow", "utility", "toolbar", "menu", "splash", "dropdownMenu", "popupMenu", "tooltip",
-    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon", "dialog",
+    "notification", "criticalNotification", "onScreenDisplay", "comboBox", "dndIcon", "dialog", "popupWindow",
+    "appletPopup",
 ];
 
 function desktopId(desktop) {
@@ -25,12 +26,15 @@ function desktopId(desktop) {
 function record(window, stack) {
     const frame = window.frameGeometry;
     const screen = workspace.clientArea(KWin.ScreenArea, window);
+    // The output less the panels along its edges: its top lies below the panels at the top.
+    const usable = workspace.clientArea(KWin.MaximizeArea, window);
     const desktops = kwin6 ? window.desktops.map(desktopId) : (window.desktop > 0 ? [desktopId(window.desktop)] : []);
     const r = {
         id: String(window.internalId),
         pid: window.pid,
         x: frame.x, y: frame.y, width: frame.width, height: frame.height,
-        monitorTop: screen.y,
+        screenTop: screen.y,
+        monitorTop: usable.y,
         minimized: window.minimized,
         onAllDesktops: window.onAllDesktops,
         desktops: desktops,
@@ -44,7 +48,34 @@ function record(window, stack) {
     return r;
 }
 
+// One report on its way at a time: what changes while it travels goes into one more report
+// once the program has answered, however many changes there were. A report waits for the
+// end of KWin's event: a restack of a thousand windows signals on each, all in one event.
+// KWin calls back only on an answer, not on an error or a timeout, so a report the program
+// never answered stops waiting after the bus's own time limit.
+let changed = false;
+const soon = new QTimer();
+soon.singleShot = true;
+soon.interval = 0;
+soon.timeout.connect(send);
+const answerDue = new QTimer();
+answerDue.singleShot = true;
+answerDue.interval = 30000;
+answerDue.timeout.connect(answered);
+
+function answered() {
+    answerDue.stop();
+    if (changed)
+        soon.start();
+}
+
 function report() {
+    changed = true;
+    if (!answerDue.active && !soon.active)
+        soon.start();
+}
+
+function send() {
     const stacking = kwin6 && workspace.stackingOrder ? workspace.stackingOrder : null;
     const windows = listWindows().map(w => record(w, stacking ? stacking.indexOf(w) : -1));
     const active = kwin6 ? workspace.activeWindow : workspace.activeClient;
@@ -55,12 +86,14 @@ function report() {
         const area = workspace.clientArea(KWin.ScreenArea, kwin6 ? screens[i] : i, workspace.currentDesktop);
         outputs.push({x: area.x, y: area.y, width: area.width, height: area.height});
     }
+    changed = false;
+    answerDue.start();
     callDBus(service, "/Windows", service, "Report", JSON.stringify({
         windows: windows,
         active: active ? String(active.internalId) : "",
         currentDesktop: desktopId(workspace.currentDesktop),
         outputs: outputs,
-    }));
+    }), answered);
 }
 
 function watch(window) {
@@ -77,4 +110,4 @@ workspace.currentDesktopChanged.connect(report);
 for (const name of ["numberScreensChanged", "screensChanged", "virtualScreenGeometryChanged"])
     if (workspace[name] && typeof workspace[name].connect === "function")
         workspace[name].connect(report);
-report();
+send();

@@ -145,7 +145,9 @@ bool connectWindowAccount(std::string& error)
     }
     if (!connectKWin(bus, error))
         return false;
-    windowSource = listKWinWindows;  // the reports come through the bus, startTrayAndUpdates's source
+    // The reports come through the bus, startTrayAndUpdates's source; this one reads them.
+    addLoopSource({kwinPrepare, kwinDispatch});
+    windowSource = listKWinWindows;
     return true;
 }
 

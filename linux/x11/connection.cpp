@@ -53,12 +53,14 @@ bool connectDisplay()
     xcb_intern_atom_cookie_t wmState = askAtom("WM_STATE");
     xcb_intern_atom_cookie_t gtk = askAtom("_GTK_FRAME_EXTENTS");
     xcb_intern_atom_cookie_t shadow = askAtom("_COMPTON_SHADOW");
+    xcb_intern_atom_cookie_t appletPopup = askAtom("_KDE_NET_WM_WINDOW_TYPE_APPLET_POPUP");
     xcb_intern_atom_cookie_t instance = askAtom("_TARNWELL_S" + number);
     xcb_intern_atom_cookie_t quit = askAtom("_TARNWELL_QUIT");
     bool ewmhReady = xcb_ewmh_init_atoms_replies(&ewmh, ewmhCookies, nullptr) != 0;
     atoms.wmState = atomReply(wmState);
     atoms.gtkFrameExtents = atomReply(gtk);
     atoms.comptonShadow = atomReply(shadow);
+    atoms.appletPopup = atomReply(appletPopup);
     atoms.instance = atomReply(instance);
     atoms.quit = atomReply(quit);
     if (!screen || !ewmhReady || xcb_connection_has_error(connection)) {

@@ -19,6 +19,7 @@ struct Atoms {
     xcb_atom_t wmState;
     xcb_atom_t gtkFrameExtents;
     xcb_atom_t comptonShadow;
+    xcb_atom_t appletPopup;  // Plasma's panel popups: this type alone, with no standard one after it
     xcb_atom_t instance;  // _TARNWELL_S<screen>
     xcb_atom_t quit;      // the client message that asks the running overlay to quit
 };

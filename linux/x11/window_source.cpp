@@ -25,7 +25,7 @@ Kind kindOf(const std::vector<std::uint32_t>& types)
         ewmh._NET_WM_WINDOW_TYPE_SPLASH,       ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
         ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,   ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,
         ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, ewmh._NET_WM_WINDOW_TYPE_COMBO,
-        ewmh._NET_WM_WINDOW_TYPE_DND,
+        ewmh._NET_WM_WINDOW_TYPE_DND,          atoms.appletPopup,
     };
     for (std::uint32_t type : types) {
         if (type == ewmh._NET_WM_WINDOW_TYPE_NORMAL)

@@ -34,8 +34,7 @@ expected="./usr/bin/tarnwell
 ./usr/share/gnome-shell/extensions/tarnwell@tarnwell.example/metadata.json
 ./usr/share/gnome-shell/extensions/tarnwell@tarnwell.example/org.tarnwell.Shell1.xml
 $(for size in $icon_sizes; do echo "./usr/share/icons/hicolor/${size}x$size/apps/tarnwell.png"; done | sort)
-./usr/share/man/man1/tarnwell.1.gz
-./usr/share/tarnwell/kwin_windows.js"
+./usr/share/man/man1/tarnwell.1.gz"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || fail "the package holds:
 $files"

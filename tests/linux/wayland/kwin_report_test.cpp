@@ -75,6 +75,11 @@ TEST(KWinReport, Rules)
         {"the desktop window", report(window("a", R"(,"desktopWindow":true)")), false, false, false, true},
         {"a popup menu", report(window("a", R"(,"popupMenu":true)")), false, false, false, true},
         {"a notification", report(window("a", R"(,"notification":true)")), false, false, false, true},
+        {"an on-screen display", report(window("a", R"(,"onScreenDisplay":true)")), false, false, false, true},
+        {"a combo list (a Wayland popup, no type)", report(window("a", R"(,"popupWindow":true,"transient":true)")),
+         false, false, false, true},
+        {"a panel's applet popup", report(window("a", R"(,"appletPopup":true)")), false, false, false, true},
+        {"a transient window of no type", report(window("a", R"(,"transient":true)"))},
         {"a type flag that is no boolean", report(window("a", R"(,"utility":"true")"))},
         {"our own surface", report(window("a", R"(,"pid":4242)")), false, false, false, false, true},
         {"no monitor answered", report(window("a", R"(,"monitorTop":null)")), false, false, false, false, false, false},
@@ -93,6 +98,36 @@ TEST(KWinReport, Rules)
         EXPECT_EQ(w.self, c.self);
         EXPECT_EQ(w.hasMonitor, c.hasMonitor);
         EXPECT_TRUE(w.visible && w.hasRect && !w.child);
+    }
+}
+
+// A dock flush with its output's top is a panel there: it hides what lies behind it and
+// carries no snow. The monitor top every window gets is that of the usable area below such
+// panels, as KWin answers it.
+TEST(KWinReport, PanelsAtTheTop)
+{
+    struct Case {
+        const char* what;
+        std::string extra;
+        bool panelAtTop;
+        std::int32_t monitorTop;
+    } cases[] = {
+        {"a dock at its output's top", R"(,"dock":true,"y":0,"screenTop":0,"monitorTop":40)", true, 40},
+        {"a dock at the second output's top", R"(,"dock":true,"y":100,"screenTop":100,"monitorTop":130)", true, 130},
+        {"a dock at the bottom", R"(,"dock":true,"y":860,"screenTop":0,"monitorTop":40)", false, 40},
+        {"a dock a pixel down", R"(,"dock":true,"y":1,"screenTop":0)", false, 0},
+        {"a window at the top", R"(,"y":0,"screenTop":0,"monitorTop":40)", false, 40},
+        {"a dock whose output is not told", R"(,"dock":true,"y":0)", false, 0},
+        {"an output top that is no number", R"(,"dock":true,"y":0,"screenTop":"0")", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KWinView view;
+        std::string error;
+        ASSERT_TRUE(readKWinReport(report(window("a", c.extra)), 1, view, error)) << error;
+        ASSERT_EQ(view.windows.size(), 1u);
+        EXPECT_EQ(view.windows[0].panelAtTop, c.panelAtTop);
+        EXPECT_EQ(view.windows[0].monitorTop, c.monitorTop);
     }
 }
 

@@ -1,7 +1,8 @@
 # KWin's window source on a headless KWin (two 1600x900 outputs side by side, two virtual
 # desktops): a plain window with Breeze's title bar, a dock, a minimised window, one on the
-# other desktop, one maximised on the second output, then full screen; the script unloaded
-# when the source ends, and reports from anyone but KWin refused.
+# other desktop, one maximised on the second output, then full screen, and a GTK combo box's
+# open list; the script unloaded when the source ends, and reports from anyone but KWin
+# refused.
 source "$(dirname "$0")/kwin.sh"
 source "$(dirname "$0")/windows_harness.sh"
 
@@ -28,7 +29,9 @@ for w in "plain 500 300" "hidden 420 260" "away 380 240" "second 460 280" "full 
     set -- $w
     keep "$harness_dir/win-$1.log" /usr/bin/python3 "$TEST_WINDOWS/kwin_testwin.py" "$@"
 done
-poll 30 count_windows 6 || fail "the windows did not appear: $(cat "$harness_dir/count.tarn" 2>/dev/null)"
+keep "$harness_dir/combo.log" /usr/bin/python3 "$TEST_WINDOWS/kwin_combo.py"
+combo_pid=$kept_pid
+poll 30 count_windows 8 || fail "the windows did not appear: $(cat "$harness_dir/count.tarn" 2>/dev/null)"
 
 # Breeze's title bar: the frame is taller than the 300-pixel client area.
 kwin_do 'find("plain").frameGeometry = {x: 200, y: 150, width: 500, height: find("plain").frameGeometry.height};
@@ -62,6 +65,19 @@ grep -q "^ledge window=$dock .* taskbar=1 " "$harness_dir/desktop.dump" || fail 
 for line in "$hidden" "$away"; do
     [ "$(ledges desktop "$(awk '{print $2}' <<<"$line")")" = 0 ] || fail "a ledge on $line"
 done
+# The combo box's open list, where KWin has it: no ledge, no snow.
+kwin_do 'const list = all.find(w => w.popupWindow); const f = list.frameGeometry;
+print("combo list " + [f.x, f.y, f.x + f.width, f.y + f.height].join(" "));'
+poll 10 grep -q "combo list" "$harness_dir/kwin.log" || fail "KWin has no open combo list: $(cat "$harness_dir/combo.log")"
+read -r _ _ list_box < <(grep -o "combo list .*" "$harness_dir/kwin.log" | tail -n 1)
+list=$(grep "^window [0-9]* wayland $list_box " "$harness_dir/desktop.tarn") || fail "no combo list at $list_box: $(cat "$harness_dir/desktop.tarn")"
+grep -q " tool " <<<"$list" || fail "the combo list is a window of its own: $list"
+[ "$(ledges desktop "$(awk '{print $2}' <<<"$list")")" = 0 ] || fail "a ledge on the combo list: $list"
+# It stays above a full-screen window: closed before that part.
+kill "$combo_pid"
+list_gone() { "$WINDOWS_DUMP" kwin "$harness_dir/count.tarn" "$harness_dir/count.dump" >/dev/null &&
+    ! grep -q "^window [0-9]* wayland $list_box " "$harness_dir/count.tarn"; }
+poll 10 list_gone || fail "the combo list stayed after its program ended"
 
 kwin_do 'const full = find("full"); full.fullScreen = true;
 if (typeof workspace.windowList === "function") workspace.activeWindow = full; else workspace.activeClient = full;'

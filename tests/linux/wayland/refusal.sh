@@ -38,6 +38,16 @@ expect 2 "usage" -- --display-backend
 expect 2 "there is none on Wayland" WAYLAND_DISPLAY=wayland-none -- --selftest-readback 5
 expect 2 "is for Wayland" WAYLAND_DISPLAY=wayland-none TARNWELL_BACKEND=x11 -- --selftest-dump 5 canvas.dump
 expect 2 "usage" -- --selftest-dump 5
+# --help: the usage on standard output and nothing on standard error, exit 0, whichever
+# display there is or is not.
+for environment in XDG_SESSION_TYPE=wayland XDG_SESSION_TYPE=x11; do
+    code=0
+    env -i PATH=/usr/bin:/bin HOME="$harness_dir" "$environment" "$TARNWELL" --help >"$harness_dir/help.out" \
+        2>"$harness_dir/help.err" || code=$?
+    [ "$code" = 0 ] && grep -q "^usage: tarnwell .*--help" "$harness_dir/help.out" && [ ! -s "$harness_dir/help.err" ] ||
+        fail "$environment --help: exit $code, said $(cat "$harness_dir/help.out") and $(cat "$harness_dir/help.err")"
+done
+log "--help: $(cat "$harness_dir/help.out")"
 
 keep "$harness_dir/weston.log" env XDG_RUNTIME_DIR="$run" weston --backend=headless-backend.so --socket=wayland-weston --idle-time=0
 poll 20 test -S "$run/wayland-weston" || fail "weston did not start: $(tail -n 5 "$harness_dir/weston.log")"

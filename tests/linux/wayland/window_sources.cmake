@@ -12,7 +12,7 @@ add_gtests(wayland-windows-tests)
 
 # The sources against headless sway and KWin: the records for real windows, and the same
 # windows as a driver script give the same world.
-add_executable(wayland-windows-dump ${CMAKE_CURRENT_LIST_DIR}/windows_dump.cpp $<TARGET_OBJECTS:tarnwell-kwin-script-tests>)
+add_executable(wayland-windows-dump ${CMAKE_CURRENT_LIST_DIR}/windows_dump.cpp)
 target_link_libraries(wayland-windows-dump PRIVATE tarnwell-wayland-windows tarnwell-script)
 foreach(test sway kwin)
   add_test(NAME wayland-${test}-windows COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${test}_windows.sh)

@@ -55,17 +55,21 @@ void disconnectKWinAndBus()
     bus = sd_bus_flush_close_unref(bus);
 }
 
+// The bus, and the source's reading of what it brought.
 int busPrepare(int& fd, short& events)
 {
+    int reading = kwinPrepare(fd, events);
     fd = sd_bus_get_fd(bus);
     events = static_cast<short>(sd_bus_get_events(bus));
-    return 50;  // the bus's own timeouts are short-lived calls this tool does not make
+    // The bus's own timeouts are short-lived calls this tool does not make.
+    return reading >= 0 && reading < 50 ? reading : 50;
 }
 
-void busDispatch(short)
+void busDispatch(short revents)
 {
     while (sd_bus_process(bus, nullptr) > 0) {
     }
+    kwinDispatch(revents);
 }
 
 const Source sway{connectSway, disconnectSway, swayPrepare, swayDispatch, listSwayWindows, swayFullScreenActive, swayOutputs};

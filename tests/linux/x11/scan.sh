@@ -46,6 +46,13 @@ for edges in low high; do
     esac
     xprop -id "$window_id" -f _GTK_FRAME_EXTENTS 32c -set _GTK_FRAME_EXTENTS "$extents"
 done
+# Transient UI carries no snow and hides none: menus, combo lists, tooltips, notifications,
+# drag icons, and Plasma's panel popups (typed so alone, with no standard type after it).
+transients=()
+for type in MENU DROPDOWN_MENU POPUP_MENU TOOLTIP NOTIFICATION COMBO DND _KDE_NET_WM_WINDOW_TYPE_APPLET_POPUP; do
+    window "transient$type" 250 120 300 100 "type=$type"
+    transients+=("$window_id")
+done
 sleep 0.5
 # Windows that vanish between the list and the questions about them are skipped.
 window_unlisted=1 window flicker 0 0 10 10 override flicker=3
@@ -94,9 +101,13 @@ client_top=$(xwininfo -id "$shadowed" | awk '/Absolute upper-left Y/ {print $4}'
 [ "$(ledges "$badtype")" -ge 1 ] || fail "no ledge on the window with the bad type"
 [ "$(ledges "$everywhere")" -ge 1 ] || fail "no ledge on the window on all desktops"
 grep -q "^ledge window=$((dock)) .* taskbar=1 " "$harness_dir/scan.dump" || fail "no taskbar ledge on the dock"
-for id in $tool $dialog $away $hidden $elsewhere $hugeframe $edgeslow $edgeshigh; do
+for id in $tool $dialog $away $hidden $elsewhere $hugeframe $edgeslow $edgeshigh "${transients[@]}"; do
     [ "$(ledges "$id")" = 0 ] || fail "window $id has a ledge"
 done
+for id in "${transients[@]}"; do
+    line "$id" | grep -q ' tool' || fail "transient UI is a window of its own: $(line "$id")"
+done
+[ "$(ledges "$plain")" = 1 ] || fail "transient UI over the plain window's edge cut it: $(grep "^ledge window=$((plain)) " "$harness_dir/scan.dump")"
 log "scan and driver agree on $(grep -c '^window' "$harness_dir/seen.tarn") windows, $(grep -c '^ledge' "$harness_dir/scan.dump") ledges"
 
 # A panel flush with the monitor's top carries no snow.

@@ -1,6 +1,7 @@
 // A window for the tests, with the properties a test needs, mapped until the program is
 // ended. Usage: x11-testwin NAME X Y W H [OPTION ...]
-//   type=NAME        _NET_WM_WINDOW_TYPE_NAME (DOCK, DIALOG, UTILITY, NORMAL, ...)
+//   type=NAME        _NET_WM_WINDOW_TYPE_NAME (DOCK, DIALOG, UTILITY, NORMAL, ...), or NAME itself
+//                    when it starts with _ (another desktop's own type)
 //   transient=ID     WM_TRANSIENT_FOR (decimal or 0x hex)
 //   badtype          the window type as a CARDINAL, which the scan must ignore
 //   gtk=L,R,T,B      _GTK_FRAME_EXTENTS
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
     for (int i = 6; i < argc; ++i) {
         std::string option = argv[i];
         if (option.rfind("type=", 0) == 0) {
-            xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE_" + option.substr(5));
+            std::string name = option.substr(5);
+            xcb_atom_t type = atom(c, name.rfind('_', 0) == 0 ? name : "_NET_WM_WINDOW_TYPE_" + name);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
                                 &type);
         } else if (option == "badtype") {
