@@ -1,9 +1,8 @@
 // The overlay on Wayland: one layer surface per output (top layer, anchored to every edge,
 // exclusive zone -1, no keyboard, an empty input region, namespace "tarnwell", on KWin
-// "dock"), each
-// showing its part of the canvas, which covers the outputs' logical layout. Each surface
-// has two wl_shm buffers in one memfd pool; a buffer is repaired from what changed since it
-// was last shown, and commits wait for the surface's frame callback.
+// "dock"), each showing its part of the canvas, which covers the outputs' logical layout.
+// Each surface has two wl_shm buffers in one memfd pool; a buffer is repaired from what
+// changed since it was last shown, and commits wait for the surface's frame callback.
 #pragma once
 
 #include <cstddef>

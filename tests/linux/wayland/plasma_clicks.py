@@ -51,7 +51,8 @@ class Windows(dbus.service.Object):
             f.write("""const all = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
 callDBus("%s", "/", "%s", "report", JSON.stringify(all.map(w => ({
     caption: w.caption, pid: w.pid, x: w.x, y: w.y, width: w.width, height: w.height, dock: w.dock,
-    popup: w.popupWindow, notification: w.notification, type: w.windowType, layer: w.layer}))));
+    popup: w.popupWindow, notification: w.notification, type: w.windowType, layer: w.layer,
+    stacking: w.stackingOrder}))));
 """ % (TEST_NAME, TEST_NAME))
         scripting = dbus.Interface(dbus.SessionBus().get_object("org.kde.KWin", "/Scripting"), "org.kde.kwin.Scripting")
         name = "windows-%d" % self.runs  # KWin may still hold the last script of a name
@@ -173,6 +174,8 @@ def run():
         WATCHER, "RegisteredStatusNotifierItems", dbus_interface="org.freedesktop.DBus.Properties")], 20,
          "the item registered")
     menu = Menu.of(program)
+    own = windows.find(lambda w: w["pid"] == program.process.pid, "the program's surface")
+    log("KWin's layers: the program's surface %s, the panel %s" % (own["layer"], panel["layer"]))
 
     def first_row(label):
         wait(lambda: menu.layout()[1][0][1] == label, 10, "the first row to read %s" % label)
@@ -230,6 +233,7 @@ def run():
     # text does not. A flake's 5 pixels fall on some of its text in one shot of two or so.
     x, y, w, h = note_box
     untouched("Plasma's notification", note_box, note_shot, (x - 400, y, 350, h), ink=True, enough_shots=20)
+    log("(the notification on KWin's layer %s)" % note["layer"])
 
     # The menu, opened by a left click on the icon: Plasma asks for Activate, then opens it.
     click(icon_box[0] + icon_box[2] // 2, icon_box[1] + icon_box[3] // 2)
@@ -237,7 +241,7 @@ def run():
     popup = windows.find(lambda w: w["popup"] and w["pid"] != program.process.pid and w["width"] > 100,
                          "the tray menu after a left click")
     menu_box = inside(box_of(popup), 4)
-    log("a left click on the icon opened a menu at %s" % (box_of(popup),))
+    log("a left click on the icon opened a menu at %s, on KWin's layer %s" % (box_of(popup), popup["layer"]))
     wait(lambda: Shot().changed(before, menu_box) > menu_box[2] * menu_box[3] // 2, 10, "the menu drawn")
     # Over the snow it would never look the same twice.
     first = settled(menu_box, "the tray menu")
@@ -271,7 +275,10 @@ def run():
     first_row("Pause Snow")
     wait(lambda: Shot().changed(before, desktop) > 100, 30, "the snow falling again")
     shell.activateLauncherMenu()
-    windows.find(launcher_shown, "the launcher again")
+    launcher = windows.find(launcher_shown, "the launcher again")
+    own = next(w for w in windows.list() if w["pid"] == program.process.pid)
+    log("the launcher again, on KWin's layer %s at %s in the stacking order, the program's surface on %s at %s" % (
+        launcher["layer"], launcher["stacking"], own["layer"], own["stacking"]))
     # Shown whole again, as without the snow (it slides in).
     wait(lambda: Shot().changed(launcher_shot, launcher_box) == 0, 10, "the launcher shown as without the snow")
     x, y, w, h = launcher_box
