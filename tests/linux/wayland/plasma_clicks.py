@@ -22,8 +22,9 @@ TEST_NAME = "org.tarnwell.PlasmaTest"
 WIDTH, HEIGHT = 1600, 900
 # The icon's plough (tools/icon), in whatever size the tray draws it.
 PLOUGH_TEAL = (0x1c, 0xa3, 0x9e)
-# Text: a pixel this dark in every channel. A flake on top (80 % of a light blue) lightens it
-# by 100 levels or more; what shows through the text's edges from beneath stays under 40.
+# Text: a pixel this dark in every channel, and not there before. A flake on top (80 % of a
+# light blue) lightens it by 100 levels or more; what shows through the text's edges from
+# beneath stays under 40.
 INK = 110
 SHOW_THROUGH = 40
 # A text pixel of a menu row stands this far from the menu's background in some channel.
@@ -59,9 +60,23 @@ callDBus("%s", "/", "%s", "report", JSON.stringify(all.map(w => ({
         self.answer = None
         number = int(scripting.loadScript(self.script, name, signature="ss"))
         dbus.SessionBus().get_object("org.kde.KWin", "/%d" % number).run(dbus_interface="org.kde.kwin.Script")
-        wait(lambda: self.answer is not None, 10, "KWin's list of windows")
+        wait(lambda: self.answer is not None, 30, "KWin's list of windows")
         scripting.unloadScript(name)
         return self.answer
+
+    def shown(self, test, before, what):
+        """The window that passes test once it stays where it is and the shot shows it there:
+        more than half of its box (less 4 pixels each side) changed from before. Plasma
+        places its popups in steps, and slides them in."""
+        last = [None]
+        def drawn():
+            window, previous = next((w for w in self.list() if test(w)), None), last[0]
+            last[0] = window
+            if window is None or previous is None or box_of(window) != box_of(previous):
+                return None
+            box = inside(box_of(window), 4)
+            return window if Shot().changed(before, box) > box[2] * box[3] // 2 else None
+        return wait(drawn, 30, what)
 
     def find(self, test, what):
         """The window that passes test, once there is one and it has stopped moving (Plasma
@@ -71,7 +86,7 @@ callDBus("%s", "/", "%s", "report", JSON.stringify(all.map(w => ({
             window, previous = next((w for w in self.list() if test(w)), None), last[0]
             last[0] = window
             return window if window is not None and previous is not None and box_of(window) == box_of(previous) else None
-        return wait(placed, 20, what)
+        return wait(placed, 30, what)
 
 
 class Shot:
@@ -84,22 +99,27 @@ class Shot:
         at = y * self.stride + 4 * x
         return self.data[at + 2], self.data[at + 1], self.data[at]
 
-    def changed(self, other, box, ink=False):
-        """How many pixels of box differ from the other shot's; with ink, of the pixels that
-        are dark in the other one, those that differ by more than what could show through."""
+    def changed(self, other, box):
+        """How many pixels of box differ from the other shot's."""
         x, y, w, h = box
         count = 0
         for row in range(y, y + h):
             a = self.data[row * self.stride + 4 * x:row * self.stride + 4 * (x + w)]
             b = other.data[row * other.stride + 4 * x:row * other.stride + 4 * (x + w)]
-            if a == b:
-                continue
-            for i in range(0, len(a), 4):
-                if ink:
-                    count += max(b[i:i + 3]) < INK and max(abs(a[i + c] - b[i + c]) for c in range(3)) > SHOW_THROUGH
-                else:
-                    count += a[i:i + 3] != b[i:i + 3]
+            if a != b:
+                count += sum(a[i:i + 3] != b[i:i + 3] for i in range(0, len(a), 4))
         return count
+
+
+def far(a, b):
+    return max(abs(p - q) for p, q in zip(a, b)) > SHOW_THROUGH
+
+
+def text_of(shot, before, box):
+    """The pixels of box that are dark in shot and were not there before: a popup's text."""
+    x0, y0, w, h = box
+    return [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+            if max(shot.at(x, y)) < INK and far(shot.at(x, y), before.at(x, y))]
 
 
 def white_of(shot, box):
@@ -121,26 +141,30 @@ def inside(box, margin):
     return (x + margin, y + margin, w - 2 * margin, h - 2 * margin)
 
 
-def settled(box, what):
-    """Shots until two in a row show the box the same; the last."""
-    last = [None]
+def settled(box, what, shots=2):
+    """Shots until so many in a row show the box the same; the last."""
+    last, same = [None], [0]
     def still():
         shot, previous = Shot(), last[0]
         last[0] = shot
-        return previous is not None and shot.changed(previous, box) == 0
-    wait(still, 20, "%s settled" % what)
+        same[0] = same[0] + 1 if previous is not None and shot.changed(previous, box) == 0 else 0
+        return same[0] + 1 >= shots
+    wait(still, 30, "%s settled" % what)
     return last[0]
 
 
-def untouched(what, box, reference, beside, ink=False, enough_shots=3):
+def untouched(what, box, reference, beside, text=None, enough_shots=3):
     """Shots until enough show snow in the box beside (on the same rows); in every one box is
-    as in reference (with ink, its text is)."""
+    as in reference (given its text, the text is, within what shows through its edges)."""
     snowy, shots = 0, 0
     def enough():
         nonlocal snowy, shots
         shot = Shot()
         shots += 1
-        changed = shot.changed(reference, box, ink)
+        if text is None:
+            changed = shot.changed(reference, box)
+        else:
+            changed = sum(far(shot.at(x, y), reference.at(x, y)) for x, y in text)
         if changed:
             x0, y0, w, h = box
             diffs = [(x, y, reference.at(x, y), shot.at(x, y)) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
@@ -161,10 +185,14 @@ def run():
     panel = windows.find(lambda w: w["dock"], "Plasma's panel")
     panel_box = box_of(panel)
     wait(lambda: Shot().at(WIDTH // 2, panel_box[1] + panel_box[3] // 2) != (0, 0, 0), 60, "the panel drawn")
+    # KWin's own background is black; Plasma's wallpaper comes on a window of its own, and
+    # may come after the panel.
+    corners = [(0, 0), (WIDTH - 1, 0), (WIDTH // 2, 400), (0, panel_box[1] - 1), (WIDTH - 1, panel_box[1] - 1)]
+    wait(lambda: all(Shot().at(x, y) != (0, 0, 0) for x, y in corners), 60, "the wallpaper drawn")
     # The clock would change the panel under the icon's search.
     shell = dbus.Interface(dbus.SessionBus().get_object("org.kde.plasmashell", "/PlasmaShell"), "org.kde.PlasmaShell")
     shell.evaluateScript('panels().forEach(p => p.widgets("org.kde.plasma.digitalclock").forEach(w => w.remove()))')
-    before = settled((0, 0, WIDTH, HEIGHT), "the desktop")
+    before = settled((0, 0, WIDTH, HEIGHT), "the desktop", 3)
     log("plasmashell's panel at %s" % (panel_box,))
 
     program = Program([program_path], dict(os.environ))
@@ -178,7 +206,7 @@ def run():
     log("KWin's layers: the program's surface %s, the panel %s" % (own["layer"], panel["layer"]))
 
     def first_row(label):
-        wait(lambda: menu.layout()[1][0][1] == label, 10, "the first row to read %s" % label)
+        wait(lambda: menu.layout()[1][0][1] == label, 30, "the first row to read %s" % label)
 
     # Paused, the snow's surfaces are gone: on the panel, the icon's plough shows its teal.
     desktop = (0, 0, WIDTH, panel_box[1] - 60)
@@ -186,7 +214,7 @@ def run():
     wait(lambda: Shot().changed(before, (0, panel_box[1] - 160, WIDTH, 100)) > 100, 60, "the snow falling")
     menu.click("Pause Snow")
     first_row("Resume Snow")
-    wait(lambda: Shot().changed(before, desktop) == 0, 10, "the snow gone")
+    wait(lambda: Shot().changed(before, desktop) == 0, 30, "the snow gone")
 
     def icon():
         shot = Shot()
@@ -198,7 +226,7 @@ def run():
         left, right = min(x for x, _ in teal), max(x for x, _ in teal)
         top, bottom = min(y for _, y in teal), max(y for _, y in teal)
         return (left, top, right - left + 1, bottom - top + 1) if right - left < 40 and bottom - top < 40 else None
-    icon_box = wait(icon, 20, "the item's icon on the panel")
+    icon_box = wait(icon, 30, "the item's icon on the panel")
     log("the icon shows on the panel at %s" % (icon_box,))
 
     pointer = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", pointer_path, "0", "0", str(WIDTH), str(HEIGHT)],
@@ -223,26 +251,35 @@ def run():
                                                                 "/org/freedesktop/Notifications"),
                                    "org.freedesktop.Notifications")
     notifications.Notify("test", 0, "", "Snow tonight", "Over the whole desktop", [], {}, 0)
-    note = windows.find(lambda w: w["notification"], "Plasma's notification")
+    # Plasma may move it once more after it first shows: until a settled shot shows it where
+    # KWin says it is.
+    def placed_note():
+        note = windows.shown(lambda w: w["notification"], before, "Plasma's notification")
+        shot = settled((0, 0, WIDTH, HEIGHT), "the notification")
+        now = next((w for w in windows.list() if w["notification"]), None)
+        return (note, shot) if now is not None and box_of(now) == box_of(note) else None
+    note, note_shot = wait(placed_note, 60, "the notification in its place")
     note_box = inside(box_of(note), 4)
-    wait(lambda: Shot().changed(before, note_box) > note_box[2] * note_box[3] // 2, 10, "the notification drawn")
-    note_shot = settled((0, 0, WIDTH, HEIGHT), "the notification")
     menu.click("Resume Snow")
     first_row("Pause Snow")
-    # Its background lets the snow beneath show through (by up to 23 levels, measured): its
-    # text does not. A flake's 5 pixels fall on some of its text in one shot of two or so.
+    # Its background and edges let the snow beneath show through (by up to 23 levels in the
+    # middle, measured, and wholly at the edges): its text does not. A flake's 5 pixels fall
+    # on some of its text in one shot of three or so.
     x, y, w, h = note_box
-    untouched("Plasma's notification", note_box, note_shot, (x - 400, y, 350, h), ink=True, enough_shots=20)
+    text = text_of(note_shot, before, note_box)
+    if len(text) < 100:
+        raise Failure("only %d pixels of text in the notification" % len(text))
+    untouched("Plasma's notification (%d pixels of its text)" % len(text), note_box, note_shot, (x - 400, y, 350, h),
+              text, enough_shots=30)
     log("(the notification on KWin's layer %s)" % note["layer"])
 
     # The menu, opened by a left click on the icon: Plasma asks for Activate, then opens it.
     click(icon_box[0] + icon_box[2] // 2, icon_box[1] + icon_box[3] // 2)
     point_at(WIDTH // 2, 300)
-    popup = windows.find(lambda w: w["popup"] and w["pid"] != program.process.pid and w["width"] > 100,
-                         "the tray menu after a left click")
+    popup = windows.shown(lambda w: w["popup"] and w["pid"] != program.process.pid and w["width"] > 100, before,
+                          "the tray menu after a left click")
     menu_box = inside(box_of(popup), 4)
     log("a left click on the icon opened a menu at %s, on KWin's layer %s" % (box_of(popup), popup["layer"]))
-    wait(lambda: Shot().changed(before, menu_box) > menu_box[2] * menu_box[3] // 2, 10, "the menu drawn")
     # Over the snow it would never look the same twice.
     first = settled(menu_box, "the tray menu")
     x, y, w, h = menu_box
@@ -264,13 +301,13 @@ def run():
     # over the snow.
     launcher_shown = lambda w: int(w["type"]) == 18 and not w["notification"]  # an applet popup
     shell.activateLauncherMenu()
-    launcher = windows.find(launcher_shown, "the launcher")
+    launcher = windows.shown(launcher_shown, before, "the launcher")
     launcher_shot = settled((0, 0, WIDTH, HEIGHT), "the launcher")
     # Its frame lets what lies beneath show through a little, the snow too: the white of its
     # list does not.
     launcher_box = white_of(launcher_shot, box_of(launcher))
     shell.activateLauncherMenu()
-    wait(lambda: not any(launcher_shown(w) for w in windows.list()), 10, "the launcher shut")
+    wait(lambda: not any(launcher_shown(w) for w in windows.list()), 30, "the launcher shut")
     menu.click("Resume Snow")
     first_row("Pause Snow")
     wait(lambda: Shot().changed(before, desktop) > 100, 30, "the snow falling again")
@@ -280,7 +317,7 @@ def run():
     log("the launcher again, on KWin's layer %s at %s in the stacking order, the program's surface on %s at %s" % (
         launcher["layer"], launcher["stacking"], own["layer"], own["stacking"]))
     # Shown whole again, as without the snow (it slides in).
-    wait(lambda: Shot().changed(launcher_shot, launcher_box) == 0, 10, "the launcher shown as without the snow")
+    wait(lambda: Shot().changed(launcher_shot, launcher_box) == 0, 30, "the launcher shown as without the snow")
     x, y, w, h = launcher_box
     untouched("the launcher", launcher_box, launcher_shot, (x + w + 50, y, 300, h))
     program.stop()

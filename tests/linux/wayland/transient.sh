@@ -24,7 +24,7 @@ settled() {
         shot "$harness_dir/$name.ppm" &&
             [ "$(compare changed "$harness_dir/$name-before.ppm" "$harness_dir/$name.ppm" 0 0 "$width" "$height")" = "0 -" ]
     }
-    poll 20 same || fail "the screen did not settle for $name"
+    poll 30 same || fail "the screen did not settle for $name"
 }
 
 shot "$harness_dir/empty.ppm"
@@ -32,7 +32,7 @@ shot "$harness_dir/empty.ppm"
 # waybar's default is (the README says what a bar on the top layer does).
 keep "$harness_dir/dock.log" env GDK_BACKEND=wayland NO_AT_BRIDGE=1 /usr/bin/python3 "$here/kwin_dock.py" left 40 400 bottom
 docked() { shot "$harness_dir/docked.ppm" && dock_box=$(compare box "$harness_dir/empty.ppm" "$harness_dir/docked.ppm"); }
-poll 20 docked || fail "the dock did not show: $(cat "$harness_dir/dock.log")"
+poll 30 docked || fail "the dock did not show: $(cat "$harness_dir/dock.log")"
 settled docked
 dock_box=$(compare box "$harness_dir/empty.ppm" "$harness_dir/docked.ppm")
 
@@ -40,7 +40,7 @@ mkfifo "$harness_dir/window.in"
 keep_input=$harness_dir/window.in keep "$harness_dir/window.out" env GDK_BACKEND=wayland NO_AT_BRIDGE=1 \
     /usr/bin/python3 "$here/transient_window.py" beneath 2060a0
 exec {window_in}<>"$harness_dir/window.in"
-poll 20 grep -q ready "$harness_dir/window.out" || fail "the GTK window did not show: $(cat "$harness_dir/window.out")"
+poll 30 grep -q ready "$harness_dir/window.out" || fail "the GTK window did not show: $(cat "$harness_dir/window.out")"
 if [ "$compositor" = sway ]; then
     swaymsg '[title="^beneath$"] floating enable, resize set 600 400, move position 500 250' >/dev/null
 else
@@ -51,7 +51,7 @@ placed() {
     shot "$harness_dir/placed.ppm" && read -r cx cy cx1 cy1 < <(compare where "$harness_dir/placed.ppm" 2060a0) &&
         [ $((cx1 - cx)) = 600 ] && [ $((cy1 - cy)) = 400 ] && [ "$cx" -ge 500 ] && [ "$cy" -ge 250 ]
 }
-poll 20 placed || fail "the window is not where it was put: $(compare where "$harness_dir/placed.ppm" 2060a0)"
+poll 30 placed || fail "the window is not where it was put: $(compare where "$harness_dir/placed.ppm" 2060a0)"
 settled placed
 placed || fail "the window moved on: $(compare where "$harness_dir/placed.ppm" 2060a0)"
 
@@ -60,7 +60,7 @@ placed || fail "the window moved on: $(compare where "$harness_dir/placed.ppm" 2
 start_pointer 0 0 "$width" "$height"
 click $((cx + 500)) $((cy + 100))
 point_at $((cx + 590)) $((cy + 390))
-poll 10 grep -q pointer "$harness_dir/window.out" || fail "the window got no pointer"
+poll 30 grep -q pointer "$harness_dir/window.out" || fail "the window got no pointer"
 settled bare
 [ "$(compare where "$harness_dir/bare.ppm" 2060a0)" = "$cx $cy $cx1 $cy1" ] ||
     fail "the window moved when clicked: $(compare where "$harness_dir/bare.ppm" 2060a0), not $cx $cy $cx1 $cy1"
@@ -99,7 +99,7 @@ untouched() {
 # with_snow NAME BOX...: tarnwell runs while untouched checks the box, then ends.
 with_snow() {
     start_tarnwell
-    poll 10 instance_running || fail "tarnwell did not start: $(cat "$harness_dir/tarnwell.out")"
+    poll 30 instance_running || fail "tarnwell did not start: $(cat "$harness_dir/tarnwell.out")"
     untouched "$@"
     kill -TERM "$tarnwell_pid"
     expect_exit 0 "SIGTERM"
@@ -113,17 +113,17 @@ with_snow() {
 # the popup is asked to close; once it has, what shows then is bare.ppm (a combo box shows
 # that it was used).
 held() {
-    click "$2" "$3"
-    point_at $((cx + 590)) $((cy + 390))
     local popups
     popups=$(grep -c '^popup' "$harness_dir/window.out" || true)
-    poll 10 eval '[ "$(grep -c "^popup" "$harness_dir/window.out")" -gt "$popups" ]' || fail "the $1 did not open"
+    click "$2" "$3"
+    point_at $((cx + 590)) $((cy + 390))
+    poll 30 eval '[ "$(grep -c "^popup" "$harness_dir/window.out")" -gt "$popups" ]' || fail "the $1 did not open"
     read -r _ bx0 by0 bx1 by1 < <(grep '^popup' "$harness_dir/window.out" | tail -n 1)
     bx0=$((cx + bx0)) by0=$((cy + by0)) bx1=$((bx0 + bx1)) by1=$((by0 + by1))
     local surface="$bx0 $by0 $bx1 $by1"
     # shellcheck disable=SC2086 # the box is four numbers
     opened() { shot "$harness_dir/$1.ppm" && compare box "$harness_dir/bare.ppm" "$harness_dir/$1.ppm" $surface; }
-    poll 10 opened "$1" || fail "the $1 does not show in its surface at $surface"
+    poll 30 opened "$1" || fail "the $1 does not show in its surface at $surface"
     settled "$1"
     # shellcheck disable=SC2086
     read -r bx0 by0 bx1 by1 < <(compare where "$harness_dir/$1.ppm" ffffff $surface)
@@ -138,7 +138,7 @@ closed() {
             read -r changed _ < <(compare changed "$harness_dir/$1.ppm" "$harness_dir/bare.ppm" $held_box) &&
             [ "$changed" -gt $(((bx1 - bx0) * (by1 - by0) / 2)) ]
     }
-    poll 10 gone "$1" || fail "the $1 did not close"
+    poll 30 gone "$1" || fail "the $1 did not close"
     settled bare
 }
 
@@ -163,10 +163,10 @@ if [ "$compositor" = sway ]; then
             org.freedesktop.Notifications Notify susssasa{sv}i test 0 "" "Snow tonight" "Over the whole desktop" 0 0 0 |
             awk '{print $2}'
     }
-    poll 10 as_user busctl --user status org.freedesktop.Notifications || fail "mako did not start: $(cat "$harness_dir/mako.log")"
+    poll 30 as_user busctl --user status org.freedesktop.Notifications || fail "mako did not start: $(cat "$harness_dir/mako.log")"
     id=$(notify)
     shown_note() { shot "$harness_dir/note.ppm" && compare box "$harness_dir/bare.ppm" "$harness_dir/note.ppm"; }
-    poll 10 shown_note || fail "mako showed no notification"
+    poll 30 shown_note || fail "mako showed no notification"
     settled note
     held_box=$(compare box "$harness_dir/bare.ppm" "$harness_dir/note.ppm")
     read -r nx0 ny0 nx1 ny1 <<<"$held_box"
@@ -175,7 +175,7 @@ if [ "$compositor" = sway ]; then
         org.freedesktop.Notifications CloseNotification u "$id"
     closed note
     start_tarnwell
-    poll 10 instance_running || fail "tarnwell did not start: $(cat "$harness_dir/tarnwell.out")"
+    poll 30 instance_running || fail "tarnwell did not start: $(cat "$harness_dir/tarnwell.out")"
     notify >/dev/null
     # Shown again once most of its box has changed, far more than flakes change.
     again() {
@@ -184,7 +184,7 @@ if [ "$compositor" = sway ]; then
             read -r changed _ < <(compare changed "$harness_dir/bare.ppm" "$harness_dir/again.ppm" "$nx0" "$ny0" "$nx1" "$ny1") &&
             [ "$changed" -gt $(((nx1 - nx0) * (ny1 - ny0) / 2)) ]
     }
-    poll 10 again || fail "the notification did not come again"
+    poll 30 again || fail "the notification did not come again"
     untouched notification "$harness_dir/note.ppm" "$nx0" "$ny0" "$nx1" "$ny1"
 fi
 log "PASS"

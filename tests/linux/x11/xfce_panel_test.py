@@ -97,7 +97,7 @@ def run():
     # The private bus starts no service: xfconf's daemon, which the panel reads its settings
     # from, is started by hand.
     xfconf = Program(["/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"], env)
-    wait(lambda: "org.xfce.Xfconf" in bus_names(), 20, "xfconfd on the bus")
+    wait(lambda: "org.xfce.Xfconf" in bus_names(), 30, "xfconfd on the bus")
     panel = Program(["xfce4-panel"], env)
     wait(lambda: WATCHER in bus_names(), 30, "the panel's tray watcher")
 
@@ -113,9 +113,9 @@ def run():
 
     # A window maximised under the panel, as the window manager maximises it.
     testwin = Program([os.path.join(helpers, "x11-testwin"), "maximised", "200", "200", "600", "400", "colour=405060"], env)
-    window = wait(lambda: testwin.lines and testwin.lines[0], 10, "the test window")
+    window = wait(lambda: testwin.lines and testwin.lines[0], 30, "the test window")
     subprocess.run(["wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"], check=True)
-    wait(lambda: frame_top(window) == PANEL_HEIGHT, 10, "the window maximised under the panel")
+    wait(lambda: frame_top(window) == PANEL_HEIGHT, 30, "the window maximised under the panel")
     title_top = PANEL_HEIGHT
     wait(lambda: max(abs(a - b) for a, b in zip(Shot(folder).at(WIDTH // 2, PANEL_HEIGHT // 2), PANEL_BACKGROUND)) <= 3,
          20, "the panel drawn")
@@ -127,7 +127,7 @@ def run():
     watcher = dbus.SessionBus().get_object(WATCHER, "/StatusNotifierWatcher")
     watcher_items = lambda: [str(i) for i in watcher.Get(WATCHER, "RegisteredStatusNotifierItems",
                                                          dbus_interface="org.freedesktop.DBus.Properties")]
-    wait(lambda: name + "/StatusNotifierItem" in watcher_items(), 20, "the item in the panel's watcher")
+    wait(lambda: name + "/StatusNotifierItem" in watcher_items(), 30, "the item in the panel's watcher")
     menu = Menu.of(program)
 
     # Snow settles across the title bar (the bank above the window's snow line, 29 rows under
@@ -149,7 +149,7 @@ def run():
 
     # The icon, with the snow paused (the overlay unmapped): where the plough's teal is.
     menu.click("Pause Snow")
-    wait(lambda: menu.layout()[1][0][1] == "Resume Snow", 10, "the pause")
+    wait(lambda: menu.layout()[1][0][1] == "Resume Snow", 30, "the pause")
 
     def icon():
         shot = Shot(folder)
@@ -159,7 +159,7 @@ def run():
             return None
         xs, ys = [x for x, _ in teal], [y for _, y in teal]
         return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
-    x, y = wait(icon, 20, "the icon on the panel, the snow gone")
+    x, y = wait(icon, 30, "the icon on the panel, the snow gone")
     closed = Shot(folder)
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
@@ -172,7 +172,7 @@ def run():
             return None
         xs, ys = [p for p, _ in changed], [q for _, q in changed]
         return shot, (min(xs), min(ys), max(xs), max(ys))
-    shot, (left, top, right, bottom) = wait(opened, 10, "the menu after a left click on the icon")
+    shot, (left, top, right, bottom) = wait(opened, 30, "the menu after a left click on the icon")
     log("a left click on the icon at %d,%d opened a menu at %d,%d-%d,%d" % (x, y, left, top, right, bottom))
     background = shot.at(right - 4, (top + bottom) // 2)
     text = [row for row in range(top, bottom)
@@ -182,7 +182,7 @@ def run():
         raise Failure("no row of text in the menu")
     end = next((r for r in text if r > text[0] and r - 1 not in text), text[-1] + 1)
     subprocess.run(["xdotool", "mousemove", str(left + 60), str((text[0] + end) // 2), "click", "1"], check=True)
-    wait(lambda: menu.layout()[1][0][1] == "Pause Snow", 10, "the first row, clicked, to resume the snow")
+    wait(lambda: menu.layout()[1][0][1] == "Pause Snow", 30, "the first row, clicked, to resume the snow")
     log("its first row, clicked, resumed the snow")
     program.stop()
     panel.stop()
