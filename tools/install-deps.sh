@@ -16,6 +16,7 @@ packages=(
   gir1.2-gtk-3.0 gir1.2-gtklayershell-0.1
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols swaybg grim passwd weston
   gnome-shell gjs libglib2.0-bin libglib2.0-dev-bin gir1.2-gdkpixbuf-2.0 gnome-shell-extension-dashtodock gnome-shell-extension-appindicator
+  mako-notifier plasma-workspace plasma-desktop xfce4-panel
 )
 
 missing=()

@@ -76,6 +76,13 @@ int nothing(sd_bus_message* call, void*, sd_bus_error*)
     return sd_bus_reply_method_return(call, "");
 }
 
+// Plasma reads no ItemIsMenu: a left click asks for Activate, and only when that fails does
+// it open the menu.
+int onlyTheMenu(sd_bus_message* call, void*, sd_bus_error*)
+{
+    return sd_bus_reply_method_errorf(call, SD_BUS_ERROR_NOT_SUPPORTED, "Tarnwell's item is only its menu");
+}
+
 const sd_bus_vtable itemTable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("Id", "s", textProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -87,7 +94,7 @@ const sd_bus_vtable itemTable[] = {
     SD_BUS_PROPERTY("Menu", "o", menu, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("IconName", "s", textProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("IconPixmap", "a(iiay)", iconPixmap, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-    SD_BUS_METHOD("Activate", "ii", "", nothing, 0),
+    SD_BUS_METHOD("Activate", "ii", "", onlyTheMenu, 0),
     SD_BUS_METHOD("SecondaryActivate", "ii", "", nothing, 0),
     SD_BUS_METHOD("ContextMenu", "ii", "", nothing, 0),
     SD_BUS_METHOD("Scroll", "is", "", nothing, 0),

@@ -16,6 +16,7 @@
 #include "layer_shell.h"
 
 bool presentWholeSurfaces = false;
+StackingRules stackingRules = StackingRules::sway;
 SurfaceCounts surfaceCounts;
 void (*surfaceSized)(const char*, std::int32_t, std::int32_t, std::int32_t) = nullptr;
 
@@ -213,8 +214,14 @@ void createSurface(Output& o)
     auto s = std::make_unique<LayerSurface>();
     s->output = &o;
     s->surface = wl_compositor_create_surface(wayland.compositor);
+    // Menus, popups and notifications stay above the snow, the snow above windows and docks.
+    // sway draws a focused window's popups and every layer surface's popups over its top
+    // layer (under the overlay one). KWin keeps a surface it takes for a dock on its dock
+    // layer whatever layer it asks for: above windows, under notifications and popups, and
+    // under the launcher and the panels' other popups, stacked above the docks shown before.
+    const char* scope = stackingRules == StackingRules::kwin ? "dock" : "tarnwell";
     s->layer = zwlr_layer_shell_v1_get_layer_surface(wayland.layerShell, s->surface, o.output,
-                                                     ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "tarnwell");
+                                                     ZWLR_LAYER_SHELL_V1_LAYER_TOP, scope);
     zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(s->layer, 0, 0);

@@ -1,8 +1,8 @@
-// The overlay on Wayland: one layer surface per output (overlay layer, anchored to every
-// edge, exclusive zone -1, no keyboard, an empty input region, namespace "tarnwell"), each
-// showing its part of the canvas, which covers the outputs' logical layout. Each surface
-// has two wl_shm buffers in one memfd pool; a buffer is repaired from what changed since it
-// was last shown, and commits wait for the surface's frame callback.
+// The overlay on Wayland: one layer surface per output (top layer, anchored to every edge,
+// exclusive zone -1, no keyboard, an empty input region, namespace "tarnwell", on KWin
+// "dock"), each showing its part of the canvas, which covers the outputs' logical layout.
+// Each surface has two wl_shm buffers in one memfd pool; a buffer is repaired from what
+// changed since it was last shown, and commits wait for the surface's frame callback.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,11 @@
 
 // The measurement switch: every frame copies and damages every surface whole.
 extern bool presentWholeSurfaces;
+
+// Whose rules stack the surfaces among the compositor's own (its menus, notifications,
+// docks): set before the first rebuildLayout.
+enum class StackingRules { sway, kwin };
+extern StackingRules stackingRules;
 
 // What the overlay did, for the tests and the bench.
 struct SurfaceCounts {

@@ -182,6 +182,7 @@ int run()
     std::string error;
     if (!findWindowAccount(error))
         return startFailed(error);
+    stackingRules = account == WindowAccount::kwin ? StackingRules::kwin : StackingRules::sway;
     if (!startLoop({{prepareConnection, dispatchWayland}, frame, updateVisibility}))
         return 1;
     if (!connectWindowAccount(error))

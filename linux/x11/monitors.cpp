@@ -64,9 +64,19 @@ std::vector<Monitor> monitorsReply(xcb_randr_get_monitors_cookie_t cookie)
         const xcb_randr_monitor_info_t& m = *it.data;
         if (m.width == 0 || m.height == 0)
             continue;
-        monitors.push_back({{m.x, m.y, m.x + m.width, m.y + m.height}});
+        monitors.push_back({{m.x, m.y, m.x + m.width, m.y + m.height}, m.y});
     }
     return monitors;
+}
+
+void reserveTops(std::vector<Monitor>& monitors, const std::vector<TopStrut>& struts)
+{
+    for (Monitor& m : monitors)
+        for (const TopStrut& s : struts)
+            // A reservation that ends above the monitor is another monitor's, and one that
+            // swallows the whole monitor is no panel's.
+            if (s.first < m.rect.right && s.last >= m.rect.left && s.bottom > m.usableTop && s.bottom < m.rect.bottom)
+                m.usableTop = static_cast<std::int32_t>(s.bottom);
 }
 
 const Monitor* monitorOf(const std::vector<Monitor>& monitors, const Rect& rect)

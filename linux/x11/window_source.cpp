@@ -50,7 +50,7 @@ struct Requests {
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t position;
-    xcb_get_property_cookie_t frameExtents, gtkExtents, desktop, state, type, transientFor;
+    xcb_get_property_cookie_t frameExtents, gtkExtents, desktop, state, type, transientFor, strutPartial, strut;
 };
 
 Requests ask(xcb_window_t window)
@@ -66,6 +66,8 @@ Requests ask(xcb_window_t window)
     r.state = askProperty(window, ewmh._NET_WM_STATE, XCB_ATOM_ATOM);
     r.type = askProperty(window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
     r.transientFor = askProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+    r.strutPartial = askProperty(window, ewmh._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12);
+    r.strut = askProperty(window, ewmh._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4);
     return r;
 }
 
@@ -73,20 +75,22 @@ void discard(const Requests& r)
 {
     for (unsigned int sequence : {r.attributes.sequence, r.geometry.sequence, r.position.sequence,
                                   r.frameExtents.sequence, r.gtkExtents.sequence, r.desktop.sequence,
-                                  r.state.sequence, r.type.sequence, r.transientFor.sequence})
+                                  r.state.sequence, r.type.sequence, r.transientFor.sequence, r.strutPartial.sequence,
+                                  r.strut.sequence})
         xcb_discard_reply(connection, sequence);
 }
 
-// Collects one window's replies; false when it vanished before it was described.
+// Collects one window's replies, and what a shown window reserves at the screen's top into
+// struts; false when it vanished before it was described.
 bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop, const std::vector<Monitor>& monitors,
-              WindowInfo& info)
+              WindowInfo& info, std::vector<TopStrut>& struts)
 {
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, r.attributes, nullptr));
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, r.geometry, nullptr));
     Reply<xcb_translate_coordinates_reply_t> position(
         xcb_translate_coordinates_reply(connection, r.position, nullptr));
-    std::vector<std::uint32_t> frame, gtk, desktop, state, types, transient;
+    std::vector<std::uint32_t> frame, gtk, desktop, state, types, transient, strut;
     bool hasFrame = cardinals(r.frameExtents, XCB_ATOM_CARDINAL, 4, frame);
     bool hasGtk = cardinals(r.gtkExtents, XCB_ATOM_CARDINAL, 4, gtk);
     bool hasDesktop = cardinals(r.desktop, XCB_ATOM_CARDINAL, 1, desktop);
@@ -94,6 +98,12 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
     cardinals(r.type, XCB_ATOM_ATOM, 0, types);
     bool isTransient = cardinals(r.transientFor, XCB_ATOM_WINDOW, 1, transient) && transient[0] != XCB_NONE &&
                        transient[0] != r.window;
+    // The partial form, when a window has it, is the one that counts.
+    TopStrut reserved{0, 0, 0};
+    if (cardinals(r.strutPartial, XCB_ATOM_CARDINAL, 12, strut))
+        reserved = {strut[2], strut[8], strut[9]};
+    else if (cardinals(r.strut, XCB_ATOM_CARDINAL, 4, strut))
+        reserved = {strut[2], 0, std::int64_t{screen->width_in_pixels} - 1};
     if (!attributes || !geometry || !position)
         return false;
 
@@ -133,8 +143,10 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
 
     const Monitor* monitor = monitorOf(monitors, info.rect);
     info.hasMonitor = monitor != nullptr;
-    info.monitorTop = monitor ? monitor->rect.top : 0;
+    info.monitorTop = monitor ? monitor->rect.top : 0;  // its usable top once every strut is known
     info.panelAtTop = kind == Kind::dock && monitor && info.hasRect && info.rect.top == monitor->rect.top;
+    if (info.visible && !info.minimised && !info.cloaked && reserved.bottom > 0 && reserved.first <= reserved.last)
+        struts.push_back(reserved);
     return true;
 }
 
@@ -239,7 +251,15 @@ void listWindows(std::vector<WindowInfo>& windows)
     }
 
     WindowInfo info;
+    std::vector<TopStrut> struts;
+    std::size_t first = windows.size();
     for (const Requests& r : requests)
-        if (describe(r, haveDesktop && trusted, currentDesktop, monitors, info))
+        if (describe(r, haveDesktop && trusted, currentDesktop, monitors, info, struts))
             windows.push_back(std::move(info));
+    // A maximised window's top lies under the panels at its monitor's top: its snow goes
+    // across its title bar there, never into a panel.
+    reserveTops(monitors, struts);
+    for (std::size_t i = first; i < windows.size(); ++i)
+        if (const Monitor* monitor = monitorOf(monitors, windows[i].rect))
+            windows[i].monitorTop = monitor->usableTop;
 }

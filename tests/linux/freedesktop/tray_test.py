@@ -53,9 +53,17 @@ def check_item(name, tool, folder):
         if argb != b"".join(rgba[i + 3:i + 4] + rgba[i:i + 3] for i in range(0, len(rgba), 4)):
             raise Failure("the %d-pixel icon differs from the generator's" % width)
     # Places and a scroll delta at the ends of their range are answered all the same.
-    for method, args in (("Activate", (0, 0)), ("SecondaryActivate", (INT32_MIN, INT32_MAX)),
-                         ("ContextMenu", (INT32_MAX, INT32_MIN)), ("Scroll", (INT32_MIN, "vertical"))):
+    for method, args in (("SecondaryActivate", (INT32_MIN, INT32_MAX)), ("ContextMenu", (INT32_MAX, INT32_MIN)),
+                         ("Scroll", (INT32_MIN, "vertical"))):
         getattr(item, method)(*args, dbus_interface=ITEM)
+    # Activate fails: a host that reads no ItemIsMenu (Plasma) then opens the menu.
+    for args in ((0, 0), (INT32_MIN, INT32_MAX)):
+        try:
+            item.Activate(*args, dbus_interface=ITEM)
+            raise Failure("Activate%s succeeded: Plasma would open no menu" % (args,))
+        except dbus.DBusException as error:
+            if error.get_dbus_name() != "org.freedesktop.DBus.Error.NotSupported":
+                raise Failure("Activate%s failed with %s" % (args, error.get_dbus_name()))
     return str(properties["Menu"])
 
 

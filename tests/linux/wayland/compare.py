@@ -14,6 +14,15 @@
                                        prints how many pixels in the box differ from the
                                        reference shot in every one of the shots: snow that
                                        lies there, not flakes passing (each moves on)
+  compare.py where SHOT RRGGBB [X0 Y0 X1 Y1]
+                                       prints the box X0 Y0 X1 Y1 around every pixel of that
+                                       colour (within the box given), exit 1 if there is none
+  compare.py box A B [X0 Y0 X1 Y1]     prints the box X0 Y0 X1 Y1 around every pixel that
+                                       differs between two shots (within the box given),
+                                       exit 1 if none does
+  compare.py changed A B X0 Y0 X1 Y1 [X0 Y0 X1 Y1]
+      prints how many pixels of the box differ between two shots (outside the second box, if
+      given), and the first of them
 """
 import sys
 
@@ -130,6 +139,56 @@ def settled(argv):
     return 0
 
 
+def where(argv):
+    w, h, pixels = read_ppm(argv[0])
+    want = bytes.fromhex(argv[1])
+    x0, y0, x1, y1 = (int(v) for v in argv[2:6]) if len(argv) == 6 else (0, 0, w, h)
+    found = [(x, y) for y in range(max(y0, 0), min(y1, h)) for x in range(max(x0, 0), min(x1, w))
+             if pixels[3 * (y * w + x):3 * (y * w + x) + 3] == want]
+    if not found:
+        return 1
+    print(min(x for x, _ in found), found[0][1], max(x for x, _ in found) + 1, found[-1][1] + 1)
+    return 0
+
+
+def two_shots(a, b):
+    aw, ah, apixels = read_ppm(a)
+    bw, bh, bpixels = read_ppm(b)
+    if (aw, ah) != (bw, bh):
+        raise SystemExit(f"{a} is {aw}x{ah}, {b} {bw}x{bh}")
+    return aw, ah, apixels, bpixels
+
+
+def box(argv):
+    w, h, a, b = two_shots(argv[0], argv[1])
+    x0, y0, x1, y1 = (int(v) for v in argv[2:6]) if len(argv) == 6 else (0, 0, w, h)
+    rows = [y for y in range(max(y0, 0), min(y1, h)) if a[3 * (w * y + x0):3 * (w * y + x1)] != b[3 * (w * y + x0):3 * (w * y + x1)]]
+    if not rows:
+        return 1
+    columns = [x for x in range(max(x0, 0), min(x1, w)) if any(a[3 * (y * w + x):3 * (y * w + x) + 3] != b[3 * (y * w + x):3 * (y * w + x) + 3]
+                                          for y in rows)]
+    print(columns[0], rows[0], columns[-1] + 1, rows[-1] + 1)
+    return 0
+
+
+def changed(argv):
+    w, h, a, b = two_shots(argv[0], argv[1])
+    x0, y0, x1, y1 = (int(v) for v in argv[2:6])
+    ex0, ey0, ex1, ey1 = (int(v) for v in argv[6:10]) if len(argv) == 10 else (0, 0, 0, 0)
+    count, first = 0, None
+    for y in range(max(y0, 0), min(y1, h)):
+        if a[3 * (y * w + x0):3 * (y * w + x1)] == b[3 * (y * w + x0):3 * (y * w + x1)]:
+            continue
+        for x in range(max(x0, 0), min(x1, w)):
+            if ex0 <= x < ex1 and ey0 <= y < ey1:
+                continue
+            if a[3 * (y * w + x):3 * (y * w + x) + 3] != b[3 * (y * w + x):3 * (y * w + x) + 3]:
+                count += 1
+                first = first or (x, y)
+    print(count, "%d,%d" % first if first else "-")
+    return 0
+
+
 if __name__ == "__main__":
-    sys.exit({"shown": shown, "colour": colour, "snow": snow, "differ": differ,
-              "settled": settled}[sys.argv[1]](sys.argv[2:]))
+    sys.exit({"shown": shown, "colour": colour, "snow": snow, "differ": differ, "settled": settled,
+              "where": where, "box": box, "changed": changed}[sys.argv[1]](sys.argv[2:]))

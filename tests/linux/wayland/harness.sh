@@ -183,7 +183,8 @@ expect_shown() {
 }
 
 # start_pointer LEFT TOP WIDTH HEIGHT: a virtual pointer over that layout box (pointer.cpp);
-# click X Y sends it a click. Windows' "pointer" lines show when they can take one.
+# click X Y sends it a click, point_at X Y only moves it there. Windows' "pointer" lines show
+# when they can take one.
 start_pointer() {
     mkfifo "$harness_dir/pointer.in"
     keep_input=$harness_dir/pointer.in keep "$harness_dir/pointer.out" "$bin_dir/wayland-pointer" "$@"
@@ -191,6 +192,7 @@ start_pointer() {
     poll 10 grep -q ready "$harness_dir/pointer.out" || fail "no virtual pointer: $(cat "$harness_dir/pointer.out")"
 }
 click() { echo "click $1 $2" >&"$pointer_in"; }
+point_at() { echo "move $1 $2" >&"$pointer_in"; }
 
 # expect_click_through NAME X Y W H LAYOUT...: a click on a snow pixel of the last dump over
 # window NAME (at X,Y, W x H) reaches the window there, give or take a pixel; the pointer

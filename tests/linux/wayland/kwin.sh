@@ -14,11 +14,13 @@ fi
 # fake input from a client without an installed desktop file naming it, which test tools have
 # not (the overlay itself binds nothing restricted).
 # KWin's environment (private HOME and XDG folders: KWin writes its kwinrc there) is exported
-# for the test's clients too, with WAYLAND_DISPLAY.
+# for the test's clients too, with WAYLAND_DISPLAY. HARNESS_KWINRC, when set, is the kwinrc
+# KWin starts with.
 start_kwin() {
     local width=$1 height=$2
     shift 2
     mkdir -p "$harness_dir"/kwin/{config,cache,data}
+    [ -z "${HARNESS_KWINRC:-}" ] || printf '%s\n' "$HARNESS_KWINRC" >"$harness_dir/kwin/config/kwinrc"
     export HOME=$harness_dir/kwin XDG_RUNTIME_DIR=$run_dir XDG_CONFIG_HOME=$harness_dir/kwin/config \
         XDG_CACHE_HOME=$harness_dir/kwin/cache XDG_DATA_HOME=$harness_dir/kwin/data QT_QPA_PLATFORM=wayland
     unset DISPLAY WAYLAND_DISPLAY

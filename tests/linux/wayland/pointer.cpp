@@ -2,7 +2,8 @@
 // (the compositor maps absolute motion onto the whole layout), or KWin's fake input (absolute
 // motion in layout coordinates). It prints "ready" once the device exists, so that windows
 // can take their wl_pointer first; then each "click X Y" line on standard input moves there
-// and presses and releases the left button ("clicked X Y" when sent).
+// and presses and releases the left button ("clicked X Y" when sent), each "move X Y" line
+// only moves there ("moved X Y").
 // Usage: wayland-pointer LEFT TOP WIDTH HEIGHT
 #include <linux/input-event-codes.h>
 
@@ -55,22 +56,30 @@ std::uint32_t eventTime()
     return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-void click(Pointer& p, const long box[4], long x, long y)
+void move(Pointer& p, const long box[4], long x, long y)
 {
     if (p.virtualPointer) {
         zwlr_virtual_pointer_v1_motion_absolute(p.virtualPointer, eventTime(), static_cast<std::uint32_t>(x - box[0]),
                                                 static_cast<std::uint32_t>(y - box[1]),
                                                 static_cast<std::uint32_t>(box[2]), static_cast<std::uint32_t>(box[3]));
         zwlr_virtual_pointer_v1_frame(p.virtualPointer);
+        return;
+    }
+    // KWin's fake pointer moves in the layout's own coordinates.
+    org_kde_kwin_fake_input_pointer_motion_absolute(fakeInput, wl_fixed_from_int(static_cast<int>(x)),
+                                                    wl_fixed_from_int(static_cast<int>(y)));
+}
+
+void click(Pointer& p, const long box[4], long x, long y)
+{
+    move(p, box, x, y);
+    if (p.virtualPointer) {
         zwlr_virtual_pointer_v1_button(p.virtualPointer, eventTime(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
         zwlr_virtual_pointer_v1_frame(p.virtualPointer);
         zwlr_virtual_pointer_v1_button(p.virtualPointer, eventTime(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         zwlr_virtual_pointer_v1_frame(p.virtualPointer);
         return;
     }
-    // KWin's fake pointer moves in the layout's own coordinates.
-    org_kde_kwin_fake_input_pointer_motion_absolute(fakeInput, wl_fixed_from_int(static_cast<int>(x)),
-                                                    wl_fixed_from_int(static_cast<int>(y)));
     org_kde_kwin_fake_input_button(fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     org_kde_kwin_fake_input_button(fakeInput, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
 }
@@ -110,14 +119,19 @@ int main(int argc, char** argv)
     char line[100];
     while (std::fgets(line, sizeof line, stdin)) {
         long x, y;
-        if (std::sscanf(line, "click %ld %ld", &x, &y) != 2 || x < box[0] || y < box[1] || x >= box[0] + box[2] ||
-            y >= box[1] + box[3]) {
-            std::fprintf(stderr, "wayland-pointer: not a click inside the layout: %s", line);
+        char what[6];
+        bool clicks = std::sscanf(line, "%5s %ld %ld", what, &x, &y) == 3 && std::strcmp(what, "click") == 0;
+        bool moves = !clicks && std::sscanf(line, "%5s %ld %ld", what, &x, &y) == 3 && std::strcmp(what, "move") == 0;
+        if ((!clicks && !moves) || x < box[0] || y < box[1] || x >= box[0] + box[2] || y >= box[1] + box[3]) {
+            std::fprintf(stderr, "wayland-pointer: not a click or move inside the layout: %s", line);
             continue;
         }
-        click(pointer, box, x, y);
+        if (clicks)
+            click(pointer, box, x, y);
+        else
+            move(pointer, box, x, y);
         wl_display_roundtrip(display);
-        std::printf("clicked %ld %ld\n", x, y);
+        std::printf("%s %ld %ld\n", clicks ? "clicked" : "moved", x, y);
     }
     if (pointer.virtualPointer)
         zwlr_virtual_pointer_v1_destroy(pointer.virtualPointer);

@@ -43,10 +43,12 @@ snow_in() { compare differ "$1" "$2" "$3" $(($2 + $4)) $(($3 + $5)) "$background
 snow_above() { snow_in "$1" "$2" $(($3 - 12)) "$4" 12; }
 
 if [ "$compositor" = sway ]; then
-    # A bar of waybar's below the output: 30 pixels high, the workspace shrinks by them.
+    # A bar of waybar's below the output: 30 pixels high, the workspace shrinks by them. On
+    # waybar's own default layer, the bottom one: a bar on the top layer started first would
+    # hide the snow inside its rows (the README says so).
     start_bar() {
         cat >"$work_dir/bar.json" <<'BAR'
-{ "layer": "top", "position": "bottom", "height": 30, "modules-left": [], "modules-center": [], "modules-right": [] }
+{ "layer": "bottom", "position": "bottom", "height": 30, "modules-left": [], "modules-center": [], "modules-right": [] }
 BAR
         echo 'window { background: #333; }' >"$work_dir/bar.css"
         keep "$harness_dir/waybar.log" waybar -c "$work_dir/bar.json" -s "$work_dir/bar.css"

@@ -3,8 +3,9 @@ private bus, registers the program's item, reads its properties, draws its icon 
 and opens its menu as a GTK menu on a click; each row is then clicked there with the
 virtual pointer and its effect read back: over the bus (the menu's labels and checks), from
 the files and notifications, and from the program's printed world where it prints one.
-A program that SHOWS_SNOW has it falling over the bar and the menu, where the shots look:
-the test pauses it over the bus for the shots and resumes it before each click.
+A program that SHOWS_SNOW has it falling over the bar, where the shots look, and under the
+menu: the test pauses it over the bus for the shots and resumes it before each click; once,
+the open menu is then shot while the snow falls beside it, and shows as it did without.
 Usage (on a private bus, as the compositor's user, in its session):
   tray_clicks.py PROGRAM PRINTS_WORLD SHOWS_SNOW ICON_TOOL POINTER FOLDER
 """
@@ -154,10 +155,35 @@ class TrayMenu:
                 if y - start >= TEXT_HEIGHT:
                     rows.append((start + y - 1) // 2)
                 start = None
+        # What the shots compare later: below the first row, whose label pausing changes.
+        if len(rows) > 1:
+            self.shot, self.box = shot, (self.left, (rows[0] + rows[1]) // 2, self.right, inside[-1] + 1)
         return rows
 
     def shut(self):
         return self.lines(Shot(self.folder)) == self.closed
+
+
+def above_the_snow(shown, folder):
+    """Shots until three show snow left of the open menu, on its rows; in every one the menu
+    (below its first row) is as the shot that found its rows, without the snow, showed it."""
+    left, top, right, bottom = shown.box
+    reference = [shown.shot.line(y, left, right) for y in range(top, bottom)]
+    beside = [shown.shot.line(y, 0, left - 10) for y in range(top, bottom)]
+    snowy, shots = 0, 0
+
+    def enough():
+        nonlocal snowy, shots
+        shot = Shot(folder)
+        shots += 1
+        changed = [top + i for i, line in enumerate(reference) if shot.line(top + i, left, right) != line]
+        if changed:
+            raise Failure("snow over the tray menu in shot %d, on its rows %s" % (shots, changed[:10]))
+        lines = sum(shot.line(top + i, 0, left - 10) != line for i, line in enumerate(beside))
+        snowy += lines >= 3
+        return snowy >= 3
+    wait(enough, 30, "snow beside the open menu")
+    log("the open menu at %s untouched in %d shots while snow fell beside it" % (shown.box, shots))
 
 
 def settled(menu, changes, what):
@@ -232,6 +258,7 @@ def run():
         return True
 
     held = hold_still()
+    checked_above = False
     icon = expected_icon(icon_tool, folder)
     place = wait(lambda: icon_place(Shot(folder), icon), 20, "the icon on the bar")
     log("the icon shows on the bar at %d,%d, %dx%d" % (place + (ICON_SIZE, ICON_SIZE)))
@@ -243,7 +270,7 @@ def run():
     def choose(label):
         """Opens the menu from the icon and clicks the row labelled so now, the snow as the
         program had it."""
-        nonlocal held
+        nonlocal held, checked_above
         held = held or hold_still()
         wait(shown.shut, 10, "the menu shut before it opens")
         pointer.click(place[0] + ICON_SIZE // 2, place[1] + ICON_SIZE // 2)
@@ -253,6 +280,9 @@ def run():
             menu.click("Resume Snow")
             first_row("Pause Snow")
             held = False
+            if not checked_above:
+                above_the_snow(shown, folder)
+                checked_above = True
         now = [label for _, label, _, _ in menu.layout()[1] if label != "-"]
         pointer.click(shown.left + 40, rows[now.index(label)])
 

@@ -110,13 +110,39 @@ done
 [ "$(ledges "$plain")" = 1 ] || fail "transient UI over the plain window's edge cut it: $(grep "^ledge window=$((plain)) " "$harness_dir/scan.dump")"
 log "scan and driver agree on $(grep -c '^window' "$harness_dir/seen.tarn") windows, $(grep -c '^ledge' "$harness_dir/scan.dump") ledges"
 
-# A panel flush with the monitor's top carries no snow.
+# A panel flush with the monitor's top carries no snow, and the rows it reserves there are
+# not the monitor's usable area: every window on that monitor is given the panel's lower edge
+# as its monitor's top, so a maximised window's snow lies across its title bar, below the panel.
 window toppanel 0 0 1600 33 type=DOCK
 toppanel=$window_id
+xprop -id "$toppanel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL 0,0,33,0,0,0,0,0,0,1599,0,0
+window maximised 300 200 500 300
+maximised=$window_id
+wmctrl -i -r "$maximised" -b add,maximized_vert,maximized_horz
+poll 5 eval '[ "$(frame_top "$maximised")" = 33 ]' || fail "the window manager did not maximise under the panel: $(frame_top "$maximised")"
 "$X11_HELPERS/x11-scan-dump" "$harness_dir/top.tarn" "$harness_dir/top.dump" 300 || fail "the second scan failed"
+cp "$harness_dir/top.tarn" "$harness_dir/top.dump" "$TEST_OUTPUT/"
 ! grep -q "^ledge window=$((toppanel)) " "$harness_dir/top.dump" ||
     fail "the top panel carries snow: $(grep "^ledge window=$((toppanel)) " "$harness_dir/top.dump")"
-grep -q "^ledge window=$((plain)) .* surface=$(frame_top "$plain") " "$harness_dir/top.dump" || fail "the plain window's snow line moved"
+for id in $maximised $plain $dock; do
+    grep "^window $((id)) " "$harness_dir/top.tarn" | grep -q ' monitor=33$' ||
+        fail "window $id is not given the top under the panel: $(grep "^window $((id)) " "$harness_dir/top.tarn")"
+done
+grep -q "^ledge window=$((maximised)) .* surface=$((33 + 29)) " "$harness_dir/top.dump" ||
+    fail "the maximised window's snow is not across its title bar: $(grep "^ledge window=$((maximised)) " "$harness_dir/top.dump" | cut -c1-120)"
+
+# A panel over the left half reserves the top of the monitor it lies on, not of the one beside
+# it (two RandR monitors side by side on the one screen).
+xprop -id "$toppanel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL 0,0,33,0,0,0,0,0,0,799,0,0
+xrandr --setmonitor left 800/211x900/238+0+0 screen && xrandr --setmonitor right 800/211x900/238+800+0 none ||
+    fail "no second monitor"
+"$X11_HELPERS/x11-scan-dump" "$harness_dir/half.tarn" "$harness_dir/half.dump" || fail "the scan over two monitors failed"
+cp "$harness_dir/half.tarn" "$TEST_OUTPUT/"
+grep "^window $((plain)) " "$harness_dir/half.tarn" | grep -q ' monitor=33$' ||
+    fail "the window under the half panel: $(grep "^window $((plain)) " "$harness_dir/half.tarn")"
+grep "^window $((away)) " "$harness_dir/half.tarn" | grep -q ' monitor=0$' ||
+    fail "the window on the monitor beside it: $(grep "^window $((away)) " "$harness_dir/half.tarn")"
+xrandr --delmonitor left && xrandr --delmonitor right || fail "the monitors stayed"
 
 # The list as any client may write it, the real windows on top of 60,000 made-up ids or of
 # 60,000 copies of one of them: the scan asks about no more windows than the root has
@@ -132,7 +158,7 @@ for under in 60000@0x7f000000 "60000*$plain"; do
     children=$(xwininfo -root -children | grep -c '^ *0x')
     [ "$requests" -le $((20 * (children + 1))) ] ||
         fail "under a list of $under the scan sent $requests requests for $children windows"
-    for id in $ours $toppanel; do
+    for id in $ours $toppanel $maximised; do
         [ "$(grep -c "^window $((id)) " "$harness_dir/long.tarn")" = 1 ] || fail "window $id not seen once under $under"
     done
 done
