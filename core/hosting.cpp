@@ -11,6 +11,7 @@ Present present = nullptr;
 bool setScreenLayout(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, CanvasMemory memory)
 {
     pixels = nullptr;
+    shownAreas.clear();
     forgetFrame();  // whatever the new canvas holds, the first frame clears and presents it all
     originX = x;
     originY = y;

@@ -17,7 +17,8 @@ using CanvasMemory = std::uint32_t* (*)(std::int32_t w, std::int32_t h);
 // point (x, y). The host first lets go of its old canvas memory. Without area there is no
 // canvas, the world is kept and the result is false. Otherwise the canvas becomes
 // memory(w, h) (none if that is null), the world is emptied and the next step scans at
-// once; the result is true.
+// once; the result is true. Either way the whole canvas counts as shown (shownAreas,
+// canvas.h) until the host says otherwise.
 bool setScreenLayout(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, CanvasMemory memory);
 
 // Zeroed memory of the core's own, for hosts that show nothing (the driver, the tests).

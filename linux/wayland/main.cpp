@@ -25,6 +25,7 @@ enum class WindowAccount { sway, kwin };
 WindowAccount account = WindowAccount::sway;
 
 bool shown = false;
+bool frameDue = false;  // a tick came while the compositor still held the canvas
 // The frames stopped while the snow ran: the time until the next show must not count. A
 // resume starts the clock itself.
 bool clockStale = true;
@@ -63,6 +64,7 @@ void updateVisibility()
         clockStale = false;
     } else {
         hideSurfaces();
+        frameDue = false;
     }
     setFrameTimer(show);
 }
@@ -71,18 +73,26 @@ void frame()
 {
     if (dumpDue())
         return;
+    if (!canvasFree()) {
+        frameDue = true;
+        return;
+    }
+    frameDue = false;
     ++framesRun;
     runFrameUnlessPaused(monotonicMs());
 }
 
 // The connection's part in the loop: outputs that changed rebuild the canvas, the window
-// account's full-screen answer (it comes on its own source) is followed, then what has
-// arrived is dispatched and the requests go out.
+// account's full-screen answer (it comes on its own source) is followed, a frame that waited
+// for the compositor to let go of the canvas is painted, then what has arrived is
+// dispatched and the requests go out.
 int prepareConnection(int& fd, short& events)
 {
     if (outputsChanged && !rebuildLayout() && !waylandLost())
         std::fprintf(stderr, "tarnwell: no canvas for the outputs' layout\n");
     updateVisibility();
+    if (frameDue && canvasFree())
+        frame();
     if (dumpDue() && !dumped && !surfacesPending())
         dumped = writeCanvasDump(dumpPath);
     int timeout = prepareWayland(fd, events);

@@ -120,19 +120,3 @@ void forgetOutput(Output& o)
     o.xdgOutput = nullptr;
     o.output = nullptr;
 }
-
-Rect layoutBounds(const std::vector<std::unique_ptr<Output>>& outputs)
-{
-    Rect box{};
-    bool any = false;
-    for (const auto& o : outputs) {
-        if (!o->described || o->gone)
-            continue;
-        if (!any)
-            box = o->logical;
-        box = Rect{std::min(box.left, o->logical.left), std::min(box.top, o->logical.top),
-                   std::max(box.right, o->logical.right), std::max(box.bottom, o->logical.bottom)};
-        any = true;
-    }
-    return box;
-}
