@@ -11,7 +11,7 @@ Rect holdOutputs(const std::vector<OutputPlace>& outputs, std::vector<Hold>& hol
         const Rect& r = outputs[i].logical;
         std::int64_t w = std::int64_t{r.right} - r.left, h = std::int64_t{r.bottom} - r.top;
         std::int64_t scale = std::max(outputs[i].scale, 1);
-        if (bufferBytes(w * scale, h * scale) > largestPool) {
+        if (canvasPoolBytes(w, h) > largestPool || bufferBytes(w * scale, h * scale) > largestPool) {
             holds[i] = Hold::tooLarge;
             continue;
         }

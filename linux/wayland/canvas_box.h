@@ -32,11 +32,11 @@ struct OutputPlace {
 
 enum class Hold {
     held,
-    tooLarge,  // its own buffer would not fit one pool
+    tooLarge,  // a canvas over it alone, or its buffer at its scale, would not fit one pool
     tooFar,    // the box around it and the outputs held before it would not
 };
 
-// Goes through the outputs in order and holds each whose buffer at its scale fits a pool and
-// with which the canvas over the box around those held so far still does; `holds` gets each one's answer.
+// Goes through the outputs in order and holds each that fits a pool by itself and with which
+// the canvas over the box around those held so far still does; `holds` gets each one's answer.
 // Returns that box, empty when nothing is held.
 Rect holdOutputs(const std::vector<OutputPlace>& outputs, std::vector<Hold>& holds);

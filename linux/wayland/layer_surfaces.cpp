@@ -39,6 +39,7 @@ struct LayerSurface {
     Rect part;  // the canvas rectangle this surface shows
     std::int32_t width = 0, height = 0, scale = 1;  // of the buffers: logical size and scale
     bool configured = false;
+    std::int32_t configuredWidth = 0, configuredHeight = 0;  // the compositor's last size
     bool closed = false;
     // buffers[0] is a view of the canvas where the surface shows its part whole at scale 1,
     // so nothing is copied; else it has memory of its own. buffers[1], its own memory, is
@@ -161,6 +162,15 @@ bool fitBuffers(LayerSurface& s, std::int32_t width, std::int32_t height, std::i
     return true;
 }
 
+// Buffers for the compositor's size and the output's scale, unless the surface has them
+// already; `anew` on a new canvas.
+void fitSurface(LayerSurface& s, bool anew)
+{
+    if (s.configured && (anew || s.configuredWidth != s.width || s.configuredHeight != s.height ||
+                         s.output->scale != s.scale))
+        fitBuffers(s, s.configuredWidth, s.configuredHeight, s.output->scale);
+}
+
 // Brings the buffer up to date (its own memory from the canvas), damages what changed since
 // the last commit and commits it; `paced` asks for a frame callback with it.
 void attach(LayerSurface& s, ShmBuffer& b, bool paced)
@@ -219,10 +229,15 @@ void configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, s
     auto w = static_cast<std::int32_t>(width > 0 && width <= 32768 ? width : static_cast<std::uint32_t>(o.right - o.left));
     auto h = static_cast<std::int32_t>(height > 0 && height <= 32768 ? height : static_cast<std::uint32_t>(o.bottom - o.top));
     s->configured = true;
-    // sway repeats a configure of the same size: the buffers stay.
-    if (w != s->width || h != s->height || s->output->scale != s->scale || !s->buffers[0].buffer)
-        fitBuffers(*s, w, h, s->output->scale);
-    commitSurface(*s);
+    s->configuredWidth = w;
+    s->configuredHeight = h;
+    // sway repeats a configure of the same size: the buffers stay. A new size tends to come
+    // ahead of the output's new description, which may move the output or leave it out: the
+    // rebuild, once both are in, fits the buffers.
+    if (w != s->width || h != s->height || s->output->scale != s->scale)
+        outputsChanged = true;
+    else
+        commitSurface(*s);
 }
 
 void closed(void* data, zwlr_layer_surface_v1*)
@@ -256,8 +271,8 @@ void createSurface(Output& o)
 }
 
 // A surface on every held output that has none (unless hidden), each showing its part of
-// the canvas.
-void coverOutputs()
+// the canvas (`anew`: a new one).
+void coverOutputs(bool anew)
 {
     for (auto& o : wayland.outputs) {
         bool has = std::any_of(surfaces.begin(), surfaces.end(), [&](const auto& s) { return s->output == o.get(); });
@@ -267,8 +282,8 @@ void coverOutputs()
     for (auto& s : surfaces) {
         const Rect& o = s->output->logical;
         s->part = Rect{o.left - canvasBox.left, o.top - canvasBox.top, o.right - canvasBox.left, o.bottom - canvasBox.top};
-        if (s->configured && s->output->scale != s->scale)
-            fitBuffers(*s, s->width, s->height, s->output->scale);
+        fitSurface(*s, anew);
+        commitSurface(*s);
     }
 }
 
@@ -344,7 +359,7 @@ bool rebuildLayout()
                     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
                 });
     if (same) {
-        coverOutputs();
+        coverOutputs(false);
         return pixels != nullptr;
     }
     layoutNow = layout;
@@ -361,10 +376,7 @@ bool rebuildLayout()
     if (layout.size() > 1)
         for (const Rect& r : layout)
             shownAreas.push_back(Rect{r.left - box.left, r.top - box.top, r.right - box.left, r.bottom - box.top});
-    coverOutputs();
-    for (auto& s : surfaces)
-        if (s->configured)
-            fitBuffers(*s, s->width, s->height, s->output->scale);
+    coverOutputs(true);
     return pixels != nullptr;
 }
 
@@ -437,5 +449,5 @@ void hideSurfaces()
 void showSurfaces()
 {
     hidden = false;
-    coverOutputs();
+    coverOutputs(false);
 }

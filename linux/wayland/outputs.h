@@ -31,7 +31,8 @@ struct Output {
     std::int32_t pendingScale = 1;
 };
 
-// Set whenever an output appears, goes or changes its rectangle or scale.
+// Set whenever an output appears, goes or changes its rectangle or scale (or the compositor
+// gives the overlay's surface on it another size).
 extern bool outputsChanged;
 
 // Listens to the output and, once the manager is known, to its xdg-output.
