@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "loop.h"
 #include "program_options.h"
 #include "wayland_program.h"
 #include "x11_program.h"
@@ -22,10 +23,14 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // A write to a server that went away must end in the backend's message, not in SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     ProgramOptions options;
     if (!readProgramOptions(argc, argv, options))
         return usage();
-    // A write to a server that went away must end in the backend's message, not in SIGPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    // From here on a quit signal waits for the loop, which ends the program as it does
+    // later on; --quit runs no loop, and a signal ends it as it ends any short command.
+    if (!options.quit && !takeQuitSignals())
+        return 1;
     return chosenDisplay(options) == DisplayChoice::wayland ? runWayland(options) : runX11(options);
 }

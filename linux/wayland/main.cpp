@@ -36,6 +36,7 @@ long dumpAfter = 0;
 const char* dumpPath = nullptr;
 long framesRun = 0;
 bool dumped = false;
+bool dumpFailed = false;  // said once; the program then ends with 1
 
 bool dumpDue()
 {
@@ -93,8 +94,12 @@ int prepareConnection(int& fd, short& events)
     updateVisibility();
     if (frameDue && canvasFree())
         frame();
-    if (dumpDue() && !dumped && !surfacesPending())
-        dumped = writeCanvasDump(dumpPath);
+    if (dumpDue() && !dumped && !surfacesPending()) {
+        dumped = true;
+        dumpFailed = !writeCanvasDump(dumpPath);
+        if (dumpFailed)
+            quitLoop();
+    }
     int timeout = prepareWayland(fd, events);
     if (waylandLost())
         quitLoop();
@@ -170,8 +175,10 @@ void disconnectWindowAccount()
 
 int quitRunning()
 {
-    bool asked = openBus() && askSessionInstanceToQuit(bus);
-    if (!asked)
+    bool opened = openBus();
+    bool answers = opened && busAnswers(bus);
+    bool asked = answers && askSessionInstanceToQuit(bus);
+    if (!asked && answers == opened)
         std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
     closeBus();
     return asked ? 0 : 1;
@@ -204,7 +211,7 @@ int run()
     disconnectWindowAccount();
     stopTrayAndUpdates();
     dropSurfaces();
-    return polled ? 0 : 1;
+    return polled && !dumpFailed ? 0 : 1;
 }
 
 }  // namespace
@@ -221,8 +228,9 @@ int runWayland(const ProgramOptions& options)
     dumpPath = options.dumpPath;
     if (options.quit)
         return quitRunning();
+    // A quit signal during a wait of the start ends the program as one in the loop does.
     if (!connectWayland())
-        return 1;
+        return quitSignalled() ? 0 : 1;
     std::string missing = missingGlobals();
     if (!missing.empty()) {
         std::fprintf(stderr, "tarnwell: this Wayland compositor does not offer %s, which Tarnwell needs\n",
@@ -235,6 +243,11 @@ int runWayland(const ProgramOptions& options)
         std::fprintf(stderr, "tarnwell: no session bus, which Tarnwell on Wayland needs to run once per session\n");
         disconnectWayland();
         return 1;
+    }
+    if (!busAnswers(bus)) {
+        closeBus();
+        disconnectWayland();
+        return quitSignalled() ? 0 : 1;
     }
     SessionInstance instance = claimSessionInstance(bus);
     if (instance != SessionInstance::claimed) {
