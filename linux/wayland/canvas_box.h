@@ -11,10 +11,11 @@
 // The most bytes one wl_shm pool holds.
 inline constexpr std::int64_t largestPool = INT32_MAX;
 
-// The bytes of w x h words.
+// The bytes of w x h words; INT64_MAX when that passes 63 bits (a box across all of the
+// 32-bit coordinates).
 constexpr std::int64_t bufferBytes(std::int64_t w, std::int64_t h)
 {
-    return w * h * 4;
+    return w > 0 && h > INT64_MAX / 4 / w ? INT64_MAX : w * h * 4;
 }
 
 // The pool under a w x h canvas: a row longer, since wl_shm wants each buffer's rows whole

@@ -69,6 +69,9 @@ expect_banked HEADLESS-1 200 300
 expect_small "once the large output is left out"
 
 kill -0 "$host_pid" || fail "the host did not survive: $(tail -n 5 "$harness_dir/host.out")"
+kill -TERM "$host_pid"
+finished "$host_pid" 20 || fail "the host did not end"
+[ "$exit_code" = 0 ] || fail "the host exited $exit_code: $(tail -n 5 "$harness_dir/host.out")"
 ! host_said "lost the connection" || fail "the host blamed the compositor: $(cat "$harness_dir/host.out")"
 grep '^tarnwell: no snow' "$harness_dir/host.out" >"$harness_dir/left-out.log" || true
 log "said: $(cat "$harness_dir/left-out.log")"
