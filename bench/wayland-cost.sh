@@ -5,7 +5,8 @@
 # each with an empty desktop and the snow falling, for the host presenting what changed
 # (damage) and every surface whole every frame (whole), one after the other on the same
 # compositor, at each size; and the host's resident memory. A busy desktop adds four real
-# windows and gives the host two shelves of windows to hold snow and actors.
+# windows and gives the host two shelves of windows to hold snow and actors. Last, how much
+# the host's memory grows from the smallest size to the largest, against the canvas's growth.
 # Usage: bench/wayland-cost.sh [BUILD_DIR [WARM_SECONDS [MEASURE_SECONDS [ROUNDS]]]]
 # WAYLAND_COST_COMPOSITORS (default "sway kwin"), WAYLAND_COST_SIZES, WAYLAND_COST_DESKTOPS
 # (default "empty busy") and WAYLAND_COST_MODES (default "damage whole") choose the runs.
@@ -17,19 +18,44 @@ measure=${3:-20}
 rounds=${4:-2}
 
 if [ "${WAYLAND_COST_SIZE:-}" = "" ]; then
+    rows=$(mktemp)
     printf '%-10s %-10s %-6s %-8s %8s %10s %8s %9s\n' size compositor desk mode host compositor total rss_mb
     for compositor in ${WAYLAND_COST_COMPOSITORS:-sway kwin}; do
         for size in ${WAYLAND_COST_SIZES:-1600x900 3840x2160}; do
             for desktop in ${WAYLAND_COST_DESKTOPS:-empty busy}; do
                 HARNESS_COMPOSITOR=$compositor WAYLAND_COST_SIZE=$size WAYLAND_COST_DESKTOP=$desktop \
-                    bash "$0" "$build" "$warm" "$measure" "$rounds"
+                    bash "$0" "$build" "$warm" "$measure" "$rounds" | tee -a "$rows"
             done
         done
     done
+    # The host's resident memory from the smallest size to the largest (means over the
+    # rounds), against the growth of the canvas itself (4 bytes a pixel).
+    awk '{
+        split($1, wh, "x"); key = $2 " " $3 " " $4
+        sum[key, $1] += $8; runs[key, $1]++; pixels[$1] = wh[1] * wh[2]; keys[key] = 1
+    }
+    END {
+        for (s in pixels) {
+            if (small == "" || pixels[s] < pixels[small]) small = s
+            if (large == "" || pixels[s] > pixels[large]) large = s
+        }
+        if (small == large) exit
+        canvas = (pixels[large] - pixels[small]) * 4 / 1048576
+        for (key in keys) {
+            if (!runs[key, small] || !runs[key, large]) continue
+            grown = sum[key, large] / runs[key, large] - sum[key, small] / runs[key, small]
+            printf "memory %-22s %s to %s: %+.1f MB, %.2f x the canvas'"'"'s %.1f MB\n", key, small, large, grown, grown / canvas, canvas
+        }
+    }' "$rows"
+    rm -f "$rows"
     exit 0
 fi
 
-export WAYLAND_HELPERS=$PWD/$build/tests/linux/wayland TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-wayland-cost
+case $build in
+/*) ;;
+*) build=$PWD/$build ;;
+esac
+export WAYLAND_HELPERS=$build/tests/linux/wayland TEST_OUTPUT=${TMPDIR:-/tmp}/tarnwell-wayland-cost
 modes=${WAYLAND_COST_MODES:-damage whole}
 mode_count=$(wc -w <<<"$modes")
 export HARNESS_SCREEN=$WAYLAND_COST_SIZE HARNESS_LIMIT=$(( (warm + measure + 10) * mode_count * rounds + 120 ))

@@ -8,6 +8,7 @@
 #include <cstring>
 
 std::uint32_t* pixels = nullptr;
+std::vector<Rect> shownAreas;
 
 namespace {
 
@@ -93,11 +94,22 @@ void fillWords(std::uint32_t* p, std::size_t n, std::uint32_t colour)
     }
 }
 
-// Stores colour into row y from x0 to x1 (exclusive), already clipped to the canvas.
+// Stores colour into row y from x0 to x1 (exclusive), already clipped to the canvas: into
+// its shown parts when some of the canvas is unseen.
 void fillSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, std::uint32_t colour)
 {
-    fillWords(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x0,
-              static_cast<std::size_t>(x1 - x0), colour);
+    std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    if (shownAreas.empty()) {
+        fillWords(row + x0, static_cast<std::size_t>(x1 - x0), colour);
+        return;
+    }
+    for (const Rect& area : shownAreas) {
+        if (y < area.top || y >= area.bottom)
+            continue;
+        std::int64_t from = std::max<std::int64_t>(x0, area.left), to = std::min<std::int64_t>(x1, area.right);
+        if (from < to)
+            fillWords(row + from, static_cast<std::size_t>(to - from), colour);
+    }
 }
 
 // (dx·b)² + (dy·a)² ≤ (a·b)². Semi-axes below 2^15 keep every term within 64 bits; larger
@@ -154,6 +166,44 @@ std::int64_t rowHalfWidth(std::int64_t dy, std::int64_t a, std::int64_t b)
     return tableWidths[a][b][dy < 0 ? -dy : dy];
 }
 
+Rect clipped(const Rect& r)
+{
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
+}
+
+// Whether a sparse probe of r (points 61 rows and 251 columns apart on the canvas) finds a
+// word that is not 0.
+bool probeFinds(const Rect& r)
+{
+    for (std::int32_t y = (r.top + 60) / 61 * 61; y < r.bottom; y += 61)
+        for (std::int32_t x = (r.left + 250) / 251 * 251; x < r.right; x += 251)
+            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)])
+                return true;
+    return false;
+}
+
+// Words the host wrote itself (new memory at the old address, say), where they are seen.
+bool hostWrote()
+{
+    if (shownAreas.empty())
+        return probeFinds({0, 0, width, height});
+    return std::any_of(shownAreas.begin(), shownAreas.end(), [](const Rect& a) { return probeFinds(clipped(a)); });
+}
+
+void clearShown()
+{
+    if (shownAreas.empty()) {
+        std::fill_n(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        return;
+    }
+    for (const Rect& area : shownAreas) {
+        Rect part = clipped(area);
+        for (std::int64_t row = part.top; row < part.bottom && part.left < part.right; ++row)
+            fillWords(pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + part.left,
+                      static_cast<std::size_t>(part.right - part.left), 0);
+    }
+}
+
 }  // namespace
 
 void fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour)
@@ -206,17 +256,12 @@ void beginFrame()
             for (std::int64_t row = area.top; row < area.bottom; ++row)
                 fillSpan(row, area.left, area.right, 0);
         }
-        // Now every word is 0 unless the host wrote the canvas itself (new memory at the old
-        // address, say). A sparse probe notices that; the full clear puts it right.
-        for (std::int32_t y = 0; y < height && !full; y += 61)
-            for (std::int32_t x = 0; x < width; x += 251)
-                if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]) {
-                    full = true;
-                    break;
-                }
+        // Now every word is 0 unless the host wrote the canvas itself; the full clear puts
+        // that right.
+        full = hostWrote();
     }
     if (full) {
-        std::fill_n(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        clearShown();
         clearedCount = 0;
     } else {
         // The areas just cleared move to the front, ahead of this frame's.

@@ -5,12 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "screen.h"
 
 extern std::uint32_t* pixels;  // null while there is no canvas
 
-// Store-only primitives, clipped to the canvas, no blending.
+// The parts of the canvas the screens show, when they leave some of it unseen (monitors of
+// different sizes, or far apart): then the primitives, the clears and the probe touch no
+// other word, so memory that the host's system hands out on first use is only taken where
+// it is seen. Empty: the whole canvas. setScreenLayout empties it; a host sets it after.
+extern std::vector<Rect> shownAreas;
+
+// Store-only primitives, clipped to the canvas (and its shown areas), no blending.
 void fillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour);
 void fillEllipse(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t b, std::uint32_t colour);
 

@@ -13,6 +13,7 @@ Present present = nullptr;
 bool setScreenLayout(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, CanvasMemory memory)
 {
     pixels = nullptr;
+    shownAreas.clear();
     forgetFrame();  // whatever the new canvas holds, the first frame clears and presents it all
     originX = x;
     originY = y;
@@ -23,6 +24,16 @@ bool setScreenLayout(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
     pixels = memory(w, h);
     emptyWorld();
     return true;
+}
+
+void showCanvasAreas(const std::vector<Rect>& areas)
+{
+    shownAreas = areas;
+}
+
+const std::vector<Rect>& shownCanvasAreas()
+{
+    return shownAreas;
 }
 
 std::uint32_t* plainCanvas(std::int32_t w, std::int32_t h)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "rect.h"
 #include "window_info.h"
@@ -21,8 +22,15 @@ using CanvasMemory = std::uint32_t* (*)(std::int32_t w, std::int32_t h);
 // point (x, y). The host first lets go of its old canvas memory. Without area there is no
 // canvas, the world is kept and the result is false. Otherwise the canvas becomes
 // memory(w, h) (none if that is null), the world is emptied and the next step scans at
-// once; the result is true.
+// once; the result is true. Either way the whole canvas counts as shown until the host
+// says otherwise (showCanvasAreas).
 bool setScreenLayout(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, CanvasMemory memory);
+
+// The parts of the canvas the screens show, when they leave some of it unseen (monitors of
+// different sizes, or far apart): the painter then touches no other word, so memory that the
+// system hands out on first use is taken only where it is seen. Empty: the whole canvas.
+void showCanvasAreas(const std::vector<Rect>& areas);
+const std::vector<Rect>& shownCanvasAreas();
 
 // Zeroed memory of the core's own, for hosts that show nothing (the driver, the tests).
 std::uint32_t* plainCanvas(std::int32_t w, std::int32_t h);

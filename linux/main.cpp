@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display_hosts.h"
+#include "loop.h"
 #include "program_options.h"
 
 namespace {
@@ -20,6 +21,8 @@ void usage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
+    // A write to a server that went away must end in the backend's message, not in SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     ProgramOptions options;
     if (!readProgramOptions(argc, argv, options)) {
         usage(stderr);
@@ -34,7 +37,9 @@ int main(int argc, char** argv)
         usage(stderr);
         return 2;
     }
-    // A write to a server that went away must end in the backend's message, not in SIGPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    // From here on a quit signal waits for the loop, which ends the program as it does
+    // later on; --quit runs no loop, and a signal ends it as it ends any short command.
+    if (!options.quit && !takeQuitSignals())
+        return 1;
     return host->run(options);
 }

@@ -34,24 +34,64 @@ void prepareSource(const LoopSource& source, std::vector<pollfd>& fds, int& time
     fds.push_back(watched);
 }
 
+sigset_t quitSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int quitSignal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&signals, quitSignal);
+    return signals;
+}
+
 }  // namespace
+
+bool takeQuitSignals()
+{
+    if (signalFd >= 0)
+        return true;
+    sigset_t signals = quitSignals();
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signalFd < 0) {
+        std::perror("tarnwell");
+        return false;
+    }
+    return true;
+}
+
+bool quitSignalled()
+{
+    sigset_t pending;
+    if (sigpending(&pending) != 0)
+        return false;
+    for (int quitSignal : {SIGTERM, SIGINT, SIGHUP})
+        if (sigismember(&pending, quitSignal))
+            return true;
+    return false;
+}
+
+short awaitStart(int fd, short events, int ms)
+{
+    pollfd fds[2] = {{fd, events, 0}, {signalFd, POLLIN, 0}};
+    int ready = poll(fds, signalFd >= 0 ? 2 : 1, ms);
+    if (ready < 0 && errno != EINTR)
+        return -1;
+    if (ready <= 0 || fds[1].revents)
+        return 0;
+    return fds[0].revents;
+}
 
 bool startLoop(const DisplayBackend& backend)
 {
     display = backend;
     sources.clear();
     ticking = quitting = false;
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int quitSignal : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&signals, quitSignal);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    for (int fd : {signalFd, frameTimer})
-        if (fd >= 0)
-            close(fd);
-    signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (!takeQuitSignals())
+        return false;
+    if (frameTimer >= 0)
+        close(frameTimer);
     frameTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (signalFd < 0 || frameTimer < 0) {
+    if (frameTimer < 0) {
         std::perror("tarnwell");
         return false;
     }

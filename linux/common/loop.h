@@ -28,9 +28,23 @@ struct DisplayBackend {
     void (*pauseChanged)();
 };
 
-// Blocks the quit signals (before any thread starts, so that every thread inherits the
-// mask and the signals reach the loop), makes the frame timer (stopped) and forgets any
-// earlier loop's sources; false, with a message, when a descriptor cannot be made.
+// Blocks the quit signals and makes the descriptor the loop reads them from: the program's
+// first step, so that a signal while it starts waits for the loop and ends the program as
+// one later does (and every thread inherits the mask). False, with a message, when the
+// descriptor cannot be made. startLoop does it if it is not done yet.
+bool takeQuitSignals();
+// A quit signal waits to be read.
+bool quitSignalled();
+
+// How long a start waits for a server that does not answer.
+inline constexpr int startDeadline = 10000;  // ms
+// A wait of the start, before the loop runs: up to `ms` for `events` on fd, or until a quit
+// signal comes (left for the loop). The events that came; 0 when the time ran out or a quit
+// signal came (quitSignalled says which); -1 when poll fails.
+short awaitStart(int fd, short events, int ms);
+
+// Takes the quit signals, makes the frame timer (stopped) and forgets any earlier loop's
+// sources; false, with a message, when a descriptor cannot be made.
 bool startLoop(const DisplayBackend& backend);
 void addLoopSource(LoopSource source);
 // Runs until a quit (a quit signal, quitLoop); false, with a message, when poll fails.

@@ -8,7 +8,8 @@ struct ProgramOptions {
     bool presentWhole = false;  // --present-whole: the measurement switch
     long readbackAfter = 0;     // --selftest-readback N: the tests' check after N frames (X11)
     // --selftest-dump N FILE: after N frames the world stops and, once shown, the canvas is
-    // written to FILE for the tests' shots to be held against (Wayland)
+    // written to FILE for the tests' shots to be held against (Wayland); when it cannot be,
+    // the program says so and ends with 1
     long dumpAfter = 0;
     const char* dumpPath = nullptr;
     // --display-backend=NAME, else TARNWELL_BACKEND: the display host asked for, null for

@@ -32,8 +32,9 @@ bool openBus()
 
 void closeBus()
 {
+    // A flush waits for a bus still authenticating, which one that never answers never ends.
     if (bus != nullptr)
-        bus = sd_bus_flush_close_unref(bus);
+        bus = sd_bus_is_ready(bus) > 0 ? sd_bus_flush_close_unref(bus) : sd_bus_close_unref(bus);
 }
 
 int busFd()

@@ -1,9 +1,11 @@
 #include "session_instance.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "clock.h"
 #include "loop.h"
 
 namespace {
@@ -26,6 +28,33 @@ const sd_bus_vtable instanceTable[] = {
 };
 
 }  // namespace
+
+bool busAnswers(sd_bus* bus)
+{
+    std::uint64_t deadline = monotonicMs() + startDeadline;
+    for (;;) {
+        int ready = sd_bus_is_ready(bus);
+        if (ready > 0)
+            return true;
+        int result = ready < 0 ? ready : sd_bus_process(bus, nullptr);
+        if (result < 0) {
+            std::fprintf(stderr, "tarnwell: the session bus failed: %s\n", std::strerror(-result));
+            return false;
+        }
+        if (result > 0)
+            continue;
+        std::uint64_t now = monotonicMs();
+        int events = sd_bus_get_events(bus);
+        short got = now < deadline && events >= 0
+                        ? awaitStart(sd_bus_get_fd(bus), static_cast<short>(events), static_cast<int>(deadline - now))
+                        : 0;
+        if (got < 0 || (got == 0 && (now >= deadline || quitSignalled()))) {
+            if (!quitSignalled())
+                std::fprintf(stderr, "tarnwell: the session bus did not answer within %d s\n", startDeadline / 1000);
+            return false;
+        }
+    }
+}
 
 SessionInstance claimSessionInstance(sd_bus* bus)
 {

@@ -5,6 +5,11 @@
 
 #include <systemd/sd-bus.h>
 
+// Waits, within the start's deadline (loop.h), for the bus to take the connection
+// (authentication and Hello), which a bus that never answers would make the first call wait
+// for sd-bus's 90 s; false when it does not, said on standard error unless a quit signal came.
+bool busAnswers(sd_bus* bus);
+
 enum class SessionInstance {
     claimed,  // this one owns the name and serves Quit (which ends the loop)
     running,  // another Tarnwell owns it

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include "clock.h"
 #include "layer_shell.h"
+#include "loop.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 Globals wayland;
@@ -63,11 +70,115 @@ void globalRemove(void*, wl_registry*, std::uint32_t name)
 
 const wl_registry_listener registryListener{global, globalRemove};
 
+// The compositor's socket, connected within the start's deadline (a listener that never
+// takes the connection would hold a blocking connect for ever); `where` names it. -1 when
+// the environment names none (WAYLAND_SOCKET, an inherited one, is libwayland's to take),
+// -2 when it cannot be reached (said on standard error, unless a quit signal came).
+int connectSocket(std::string& where)
+{
+    const char* inherited = std::getenv("WAYLAND_SOCKET");
+    if (inherited != nullptr && *inherited != '\0')
+        return -1;
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0')
+        name = "wayland-0";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (*name == '/')
+        where = name;
+    else if (runtime != nullptr && *runtime != '\0')
+        where = std::string(runtime) + "/" + name;
+    else
+        return -1;  // libwayland says why
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (where.size() >= sizeof address.sun_path) {
+        std::fprintf(stderr, "tarnwell: the Wayland socket's path is too long: %s\n", where.c_str());
+        return -2;
+    }
+    std::memcpy(address.sun_path, where.c_str(), where.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        std::perror("tarnwell");
+        return -2;
+    }
+    // A listener whose backlog is full answers EAGAIN until it takes a connection.
+    std::uint64_t deadline = monotonicMs() + startDeadline;
+    int result;
+    while ((result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) != 0 &&
+           errno == EAGAIN && monotonicMs() < deadline && awaitStart(-1, 0, 50) == 0 && !quitSignalled()) {
+    }
+    if (result != 0) {
+        int error = errno;
+        close(fd);
+        if (quitSignalled())
+            return -2;
+        if (error == EAGAIN)
+            std::fprintf(stderr, "tarnwell: the Wayland compositor at %s did not answer within %d s\n", where.c_str(),
+                         startDeadline / 1000);
+        else
+            std::fprintf(stderr, "tarnwell: cannot connect to the Wayland compositor at %s: %s\n", where.c_str(),
+                         std::strerror(error));
+        return -2;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void syncDone(void* data, wl_callback* callback, std::uint32_t)
+{
+    *static_cast<bool*>(data) = true;
+    wl_callback_destroy(callback);
+}
+
+const wl_callback_listener syncListener{syncDone};
+
+// A roundtrip that gives up at the deadline (ms on the monotonic clock) or on a quit signal.
+bool roundtripBy(std::uint64_t deadline)
+{
+    bool done = false;
+    wl_callback* sync = wl_display_sync(wayland.display);
+    wl_callback_add_listener(sync, &syncListener, &done);
+    auto giveUp = [&] {
+        if (!done)
+            wl_callback_destroy(sync);
+        return false;
+    };
+    int fd = wl_display_get_fd(wayland.display);
+    while (!done) {
+        while (wl_display_prepare_read(wayland.display) != 0)
+            if (wl_display_dispatch_pending(wayland.display) < 0)
+                return giveUp();
+        if (done) {
+            wl_display_cancel_read(wayland.display);
+            break;
+        }
+        short events = POLLIN;
+        if (wl_display_flush(wayland.display) < 0 && errno == EAGAIN)
+            events |= POLLOUT;
+        std::uint64_t now = monotonicMs();
+        short got = now < deadline ? awaitStart(fd, events, static_cast<int>(deadline - now)) : 0;
+        if (got > 0 && (got & (POLLIN | POLLERR | POLLHUP)) != 0) {
+            if (wl_display_read_events(wayland.display) < 0)
+                return giveUp();
+        } else {
+            wl_display_cancel_read(wayland.display);
+        }
+        if (got <= 0 || wl_display_dispatch_pending(wayland.display) < 0)
+            return giveUp();
+    }
+    return true;
+}
+
 }  // namespace
 
 bool connectWayland()
 {
-    wayland.display = wl_display_connect(nullptr);
+    std::string where;
+    int fd = connectSocket(where);
+    if (fd == -2)
+        return false;
+    // An inherited socket (WAYLAND_SOCKET), or none named: libwayland's own way.
+    wayland.display = fd >= 0 ? wl_display_connect_to_fd(fd) : wl_display_connect(nullptr);
     if (!wayland.display) {
         std::fprintf(stderr, "tarnwell: cannot connect to the Wayland compositor\n");
         return false;
@@ -75,10 +186,16 @@ bool connectWayland()
     wayland.registry = wl_display_get_registry(wayland.display);
     wl_registry_add_listener(wayland.registry, &registryListener, nullptr);
     // The globals, then the outputs' first description (and the xdg-outputs made for them).
+    std::uint64_t deadline = monotonicMs() + startDeadline;
     for (int i = 0; i < 2; ++i)
-        if (wl_display_roundtrip(wayland.display) < 0) {
-            std::fprintf(stderr, "tarnwell: the Wayland compositor failed at start: %s\n",
-                         std::strerror(wl_display_get_error(wayland.display)));
+        if (!roundtripBy(deadline)) {
+            if (wl_display_get_error(wayland.display) != 0)
+                std::fprintf(stderr, "tarnwell: the Wayland compositor failed at start: %s\n",
+                             std::strerror(wl_display_get_error(wayland.display)));
+            else if (!quitSignalled())
+                std::fprintf(stderr, "tarnwell: the Wayland compositor at %s did not answer within %d s\n",
+                             where.c_str(), startDeadline / 1000);
+            disconnectWayland();
             return false;
         }
     return true;

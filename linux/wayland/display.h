@@ -24,8 +24,10 @@ struct Globals {
 };
 extern Globals wayland;
 
-// Connects to $WAYLAND_DISPLAY and waits until the globals and the outputs are described;
-// false (with a message on standard error) when there is no compositor.
+// Connects to $WAYLAND_DISPLAY and waits until the globals and the outputs are described,
+// each wait within the start's deadline (loop.h); false (with a message on standard error,
+// and nothing left open) when there is no compositor or it does not answer, and quietly
+// when a quit signal came meanwhile.
 bool connectWayland();
 // What the overlay needs and the compositor does not offer, in words for a one-line
 // message; empty when everything is there.

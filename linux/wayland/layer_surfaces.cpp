@@ -5,15 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "canvas_box.h"
 #include "damage.h"
 #include "display.h"
 #include "hosting.h"
-#include "repair.h"
 #include "layer_shell.h"
+#include "repair.h"
+#include "shm_memory.h"
 
 bool presentWholeSurfaces = false;
 StackingRules stackingRules = StackingRules::sway;
@@ -22,14 +20,16 @@ void (*surfaceSized)(const char*, std::int32_t, std::int32_t, std::int32_t) = nu
 
 namespace {
 
-// Larger than any layout of real monitors: a bigger box is broken geometry, not a canvas.
-constexpr std::int64_t largestCanvas = std::int64_t{1} << 28;  // words
+// A spare buffer that no frame needed for this many frames goes: the compositor let go of
+// the one shown in time after all.
+constexpr int spareKept = 30;
 
 struct ShmBuffer {
     wl_buffer* buffer = nullptr;
-    std::uint32_t* pixels = nullptr;
+    ShmMemory memory;                 // its own; none for a view of the canvas
+    std::uint32_t* pixels = nullptr;  // its own memory, repaired from the canvas
     bool busy = false;  // attached and not released yet: the compositor may read it
-    DamageGrid stale;   // changed on the canvas since this buffer was last repaired
+    DamageGrid stale;   // own memory: changed on the canvas since it was last repaired
 };
 
 struct LayerSurface {
@@ -39,38 +39,45 @@ struct LayerSurface {
     Rect part;  // the canvas rectangle this surface shows
     std::int32_t width = 0, height = 0, scale = 1;  // of the buffers: logical size and scale
     bool configured = false;
+    std::int32_t configuredWidth = 0, configuredHeight = 0;  // the compositor's last size
     bool closed = false;
-    void* memory = nullptr;
-    std::size_t bytes = 0;
+    // buffers[0] is a view of the canvas where the surface shows its part whole at scale 1,
+    // so nothing is copied; else it has memory of its own. buffers[1], its own memory, is
+    // made when the compositor still holds buffers[0] as the next frame must go out.
+    bool views = false;
     ShmBuffer buffers[2];
+    int spareIdle = 0;  // frames since buffers[1] was last committed
     DamageGrid sinceCommit;  // changed since the last commit: the next commit's damage
     wl_callback* frame = nullptr;
 };
 
 std::vector<std::unique_ptr<LayerSurface>> surfaces;
-std::vector<std::uint32_t> canvas;
+ShmMemory canvasMemory;       // the core's canvas, which the compositor reads through views
 Rect canvasBox;               // the layout the canvas covers
-std::vector<Rect> layoutNow;  // the outputs' rectangles the canvas was made for
+std::vector<Rect> layoutNow;  // the held outputs' rectangles the canvas was made for
 std::vector<Rect> boxes;
 bool hidden = false;
 
-std::uint32_t* canvasMemory(std::int32_t w, std::int32_t h)
+std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
 {
-    canvas.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    return canvas.data();
+    if (!makeShmMemory(canvasMemory, canvasPoolBytes(w, h)))
+        return nullptr;
+    return static_cast<std::uint32_t*>(canvasMemory.memory);
+}
+
+void dropBuffer(ShmBuffer& b)
+{
+    if (b.buffer)
+        wl_buffer_destroy(b.buffer);
+    freeShmMemory(b.memory);
+    b = ShmBuffer{};
 }
 
 void releaseBuffers(LayerSurface& s)
 {
-    for (ShmBuffer& b : s.buffers) {
-        if (b.buffer)
-            wl_buffer_destroy(b.buffer);
-        b = ShmBuffer{};
-    }
-    if (s.memory)
-        munmap(s.memory, s.bytes);
-    s.memory = nullptr;
-    s.bytes = 0;
+    for (ShmBuffer& b : s.buffers)
+        dropBuffer(b);
+    s.views = false;
 }
 
 void destroySurface(LayerSurface& s)
@@ -110,78 +117,108 @@ void bufferRelease(void* data, wl_buffer* buffer)
 
 const wl_buffer_listener bufferListener{bufferRelease};
 
-// Two buffers of the surface's size and scale in one memfd pool, both to be painted whole.
-bool allocateBuffers(LayerSurface& s, std::int32_t width, std::int32_t height, std::int32_t scale)
+// A buffer of the surface's size and scale with memory of its own, to be repaired whole.
+bool makeOwnBuffer(LayerSurface& s, ShmBuffer& b)
+{
+    std::int32_t bw = s.width * s.scale, bh = s.height * s.scale;
+    if (!makeShmMemory(b.memory, bufferBytes(bw, bh))) {
+        std::fprintf(stderr, "tarnwell: no buffer of %dx%d for the surface on %s\n", bw, bh, s.output->name.c_str());
+        return false;
+    }
+    b.buffer = cutBuffer(b.memory, 0, bw, bh, bw);
+    wl_buffer_add_listener(b.buffer, &bufferListener, &s);
+    b.pixels = static_cast<std::uint32_t*>(b.memory.memory);
+    resetDamage(b.stale, s.width, s.height);
+    damageAll(b.stale);
+    ++surfaceCounts.allocations;
+    return true;
+}
+
+// The surface's buffers for this size and scale, all of it to be shown anew: a view of its
+// part of the canvas where that is the whole surface at scale 1, else memory of its own.
+bool fitBuffers(LayerSurface& s, std::int32_t width, std::int32_t height, std::int32_t scale)
 {
     releaseBuffers(s);
-    std::int32_t bw = width * scale, bh = height * scale;
-    std::size_t one = static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh) * 4;
-    std::size_t bytes = one * 2;
-    int fd = memfd_create("tarnwell-surface", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return false;
-    }
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    // The compositor maps the pool; a shrunk file would make its reads fault.
-    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
-    wl_shm_pool* pool = wl_shm_create_pool(wayland.shm, fd, static_cast<std::int32_t>(bytes));
-    close(fd);
-    s.memory = memory;
-    s.bytes = bytes;
-    for (int i = 0; i < 2; ++i) {
-        ShmBuffer& b = s.buffers[i];
-        b.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(one) * i, bw, bh, bw * 4,
-                                             WL_SHM_FORMAT_ARGB8888);
-        wl_buffer_add_listener(b.buffer, &bufferListener, &s);
-        b.pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(memory) + one * static_cast<std::size_t>(i));
-        resetDamage(b.stale, width, height);
-        damageAll(b.stale);
-    }
-    wl_shm_pool_destroy(pool);  // the buffers keep the memory
     s.width = width;
     s.height = height;
     s.scale = scale;
     resetDamage(s.sinceCommit, width, height);
     damageAll(s.sinceCommit);
     wl_surface_set_buffer_scale(s.surface, scale);
-    ++surfaceCounts.allocations;
+    std::int32_t canvasWidth = canvasBox.right - canvasBox.left, canvasHeight = canvasBox.bottom - canvasBox.top;
+    s.views = canvasMemory.memory && scale == 1 && s.part.left >= 0 && s.part.top >= 0 &&
+              std::int64_t{s.part.left} + width <= canvasWidth && std::int64_t{s.part.top} + height <= canvasHeight;
+    if (s.views) {
+        ShmBuffer& view = s.buffers[0];
+        view.buffer = cutBuffer(canvasMemory, bufferBytes(s.part.top, canvasWidth) + bufferBytes(s.part.left, 1),
+                                width, height, canvasWidth);
+        wl_buffer_add_listener(view.buffer, &bufferListener, &s);
+        ++surfaceCounts.allocations;
+    } else if (!makeOwnBuffer(s, s.buffers[0])) {
+        return false;
+    }
     if (surfaceSized)
-        surfaceSized(s.output->name.c_str(), bw, bh, scale);
+        surfaceSized(s.output->name.c_str(), width * scale, height * scale, scale);
     return true;
 }
 
-void commitSurface(LayerSurface& s)
+// Buffers for the compositor's size and the output's scale, unless the surface has them
+// already; `anew` on a new canvas.
+void fitSurface(LayerSurface& s, bool anew)
 {
-    if (!s.configured || s.closed || s.frame || !s.memory || !damaged(s.sinceCommit))
-        return;
-    ShmBuffer* b = !s.buffers[0].busy ? &s.buffers[0] : !s.buffers[1].busy ? &s.buffers[1] : nullptr;
-    if (!b)
-        return;  // the release of either commits
-    std::int32_t bw = s.width * s.scale, bh = s.height * s.scale;
-    if (!canvas.empty()) {
-        damageBoxes(b->stale, boxes);
+    if (s.configured && (anew || s.configuredWidth != s.width || s.configuredHeight != s.height ||
+                         s.output->scale != s.scale))
+        fitBuffers(s, s.configuredWidth, s.configuredHeight, s.output->scale);
+}
+
+// Brings the buffer up to date (its own memory from the canvas), damages what changed since
+// the last commit and commits it; `paced` asks for a frame callback with it.
+void attach(LayerSurface& s, ShmBuffer& b, bool paced)
+{
+    CanvasView view = canvasView();
+    if (b.pixels && view.pixels) {
+        damageBoxes(b.stale, boxes);
         for (const Rect& r : boxes)
-            repairBox(canvas.data(), canvasBox.right - canvasBox.left, canvasBox.bottom - canvasBox.top, s.part.left,
-                      s.part.top, r, b->pixels, bw, bh, s.scale);
-        clearDamage(b->stale);
+            repairBox(view.pixels, view.width, view.height, s.part.left, s.part.top, r, b.pixels, s.width * s.scale,
+                      s.height * s.scale, s.scale);
+        clearDamage(b.stale);
     }
     fewRects(s.sinceCommit, compositorDamageLimit, boxes);
     for (const Rect& r : boxes)
         wl_surface_damage_buffer(s.surface, r.left * s.scale, r.top * s.scale, (r.right - r.left) * s.scale,
                                  (r.bottom - r.top) * s.scale);
     clearDamage(s.sinceCommit);
-    wl_surface_attach(s.surface, b->buffer, 0, 0);
-    s.frame = wl_surface_frame(s.surface);
-    wl_callback_add_listener(s.frame, &frameListener, &s);
+    wl_surface_attach(s.surface, b.buffer, 0, 0);
+    if (paced) {
+        s.frame = wl_surface_frame(s.surface);
+        wl_callback_add_listener(s.frame, &frameListener, &s);
+    }
     wl_surface_commit(s.surface);
-    b->busy = true;
+    b.busy = true;
+    if (&b == &s.buffers[1])
+        s.spareIdle = 0;
     ++surfaceCounts.commits;
+}
+
+bool shows(const LayerSurface& s)
+{
+    return s.configured && !s.closed && s.buffers[0].buffer;
+}
+
+void commitSurface(LayerSurface& s)
+{
+    if (!shows(s) || s.frame || !damaged(s.sinceCommit))
+        return;
+    // The view shows the canvas as it is (the core paints only while the compositor holds no
+    // view); buffers of their own take turns.
+    ShmBuffer* b = &s.buffers[0];
+    if (b->busy && !s.views) {
+        b = &s.buffers[1];
+        if (!b->buffer && !makeOwnBuffer(s, *b))
+            return;
+    }
+    if (!b->busy)
+        attach(s, *b, true);  // else the release commits
 }
 
 void configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width, std::uint32_t height)
@@ -193,11 +230,15 @@ void configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, s
     auto w = static_cast<std::int32_t>(width > 0 && width <= 32768 ? width : static_cast<std::uint32_t>(o.right - o.left));
     auto h = static_cast<std::int32_t>(height > 0 && height <= 32768 ? height : static_cast<std::uint32_t>(o.bottom - o.top));
     s->configured = true;
-    // sway repeats a configure of the same size: the buffers stay.
-    if ((w != s->width || h != s->height || s->output->scale != s->scale || !s->memory) &&
-        !allocateBuffers(*s, w, h, s->output->scale))
-        std::fprintf(stderr, "tarnwell: no memory for the surface on %s\n", s->output->name.c_str());
-    commitSurface(*s);
+    s->configuredWidth = w;
+    s->configuredHeight = h;
+    // sway repeats a configure of the same size: the buffers stay. A new size tends to come
+    // ahead of the output's new description, which may move the output or leave it out: the
+    // rebuild, once both are in, fits the buffers.
+    if (w != s->width || h != s->height || s->output->scale != s->scale)
+        outputsChanged = true;
+    else
+        commitSurface(*s);
 }
 
 void closed(void* data, zwlr_layer_surface_v1*)
@@ -236,21 +277,20 @@ void createSurface(Output& o)
     surfaces.push_back(std::move(s));
 }
 
-// A surface on every described output that has none (unless hidden), each showing its part
-// of the layout's box.
-void coverOutputs()
+// A surface on every held output that has none (unless hidden), each showing its part of
+// the canvas (`anew`: a new one).
+void coverOutputs(bool anew)
 {
     for (auto& o : wayland.outputs) {
         bool has = std::any_of(surfaces.begin(), surfaces.end(), [&](const auto& s) { return s->output == o.get(); });
-        if (o->described && !has && !o->overlayClosed && !hidden)
+        if (o->described && !o->leftOut && !has && !o->overlayClosed && !hidden)
             createSurface(*o);
     }
-    Rect box = layoutBounds(wayland.outputs);
     for (auto& s : surfaces) {
         const Rect& o = s->output->logical;
-        s->part = Rect{o.left - box.left, o.top - box.top, o.right - box.left, o.bottom - box.top};
-        if (s->configured && s->output->scale != s->scale)
-            allocateBuffers(*s, s->width, s->height, s->output->scale);
+        s->part = Rect{o.left - canvasBox.left, o.top - canvasBox.top, o.right - canvasBox.left, o.bottom - canvasBox.top};
+        fitSurface(*s, anew);
+        commitSurface(*s);
     }
 }
 
@@ -261,12 +301,52 @@ void destroySurfaces()
     surfaces.clear();
 }
 
+void sayLeftOut(const Output& o, Hold why)
+{
+    const Rect& r = o.logical;
+    if (why == Hold::tooLarge)
+        std::fprintf(stderr, "tarnwell: no snow on output %s: its %dx%d pixels at scale %d are more than a shared memory pool holds\n",
+                     o.name.c_str(), r.right - r.left, r.bottom - r.top, o.scale);
+    else
+        std::fprintf(stderr, "tarnwell: no snow on output %s: at %d,%d it lies too far from the other outputs for one canvas to cover them\n",
+                     o.name.c_str(), r.left, r.top);
+}
+
+// Decides which described outputs the canvas holds, saying once of each left out why; their
+// rectangles, and the box around them.
+std::vector<Rect> holdLayout(Rect& box)
+{
+    std::vector<Output*> described;
+    std::vector<OutputPlace> places;
+    for (auto& o : wayland.outputs)
+        if (o->described && !o->gone) {
+            described.push_back(o.get());
+            places.push_back({o->logical, o->scale});
+        }
+    std::vector<Hold> holds;
+    box = holdOutputs(places, holds);
+    std::vector<Rect> layout;
+    for (std::size_t i = 0; i < described.size(); ++i) {
+        bool out = holds[i] != Hold::held;
+        if (out && !described[i]->leftOut)
+            sayLeftOut(*described[i], holds[i]);
+        described[i]->leftOut = out;
+        if (!out)
+            layout.push_back(described[i]->logical);
+    }
+    return layout;
+}
+
 }  // namespace
 
 bool rebuildLayout()
 {
     outputsChanged = false;
-    auto dropped = [](const std::unique_ptr<LayerSurface>& s) { return s->closed || s->output->gone; };
+    Rect box;
+    std::vector<Rect> layout = holdLayout(box);
+    auto dropped = [](const std::unique_ptr<LayerSurface>& s) {
+        return s->closed || s->output->gone || s->output->leftOut;
+    };
     for (auto& s : surfaces)
         if (dropped(s)) {
             // The compositor closed it on an output that stays: it said no, so no new one.
@@ -281,38 +361,42 @@ bool rebuildLayout()
                                          [](const std::unique_ptr<Output>& o) { return o->gone; }),
                           wayland.outputs.end());
 
-    std::vector<Rect> layout;
-    for (auto& o : wayland.outputs)
-        if (o->described)
-            layout.push_back(o->logical);
-    coverOutputs();
-    Rect box = layoutBounds(wayland.outputs);
-    if (layout == layoutNow)
-        return !canvas.empty();
-    layoutNow = layout;
-    std::int64_t words = area(box);
-    if (words > largestCanvas) {
-        std::fprintf(stderr, "tarnwell: the outputs' layout is too large for a canvas (%dx%d)\n", box.right - box.left,
-                     box.bottom - box.top);
-        box = Rect{};
+    if (layout == layoutNow) {
+        coverOutputs(false);
+        return canvasView().pixels != nullptr;
     }
-    canvas.clear();
+    layoutNow = layout;
+    // The views look into the old canvas: they go with it (the compositor keeps what it
+    // shows until the new ones come).
+    for (auto& s : surfaces)
+        releaseBuffers(*s);
+    freeShmMemory(canvasMemory);
     canvasBox = box;
     present = presentWaylandFrame;
     ++surfaceCounts.layouts;
-    return setScreenLayout(box.left, box.top, box.right - box.left, box.bottom - box.top, canvasMemory);
+    setScreenLayout(box.left, box.top, box.right - box.left, box.bottom - box.top, makeCanvas);
+    // Outputs of other sizes, or apart, leave parts of the box unseen: memory never touched.
+    if (layout.size() > 1) {
+        std::vector<Rect> shown;
+        for (const Rect& r : layout)
+            shown.push_back(Rect{r.left - box.left, r.top - box.top, r.right - box.left, r.bottom - box.top});
+        showCanvasAreas(shown);
+    }
+    coverOutputs(true);
+    return canvasView().pixels != nullptr;
 }
 
 void presentWaylandFrame(const Rect* changed, std::size_t count)
 {
     for (auto& s : surfaces) {
-        if (!s->memory)
+        if (!s->buffers[0].buffer)
             continue;
         LayerSurface& surface = *s;
         auto mark = [&](const Rect& r) {
             addDamage(surface.sinceCommit, r);
-            addDamage(surface.buffers[0].stale, r);
-            addDamage(surface.buffers[1].stale, r);
+            for (ShmBuffer& b : surface.buffers)
+                if (b.pixels)
+                    addDamage(b.stale, r);
         };
         if (presentWholeSurfaces) {
             mark(Rect{0, 0, surface.width, surface.height});
@@ -321,8 +405,30 @@ void presentWaylandFrame(const Rect* changed, std::size_t count)
                 mark(Rect{changed[i].left - surface.part.left, changed[i].top - surface.part.top,
                           changed[i].right - surface.part.left, changed[i].bottom - surface.part.top});
         }
+        ShmBuffer& spare = surface.buffers[1];
+        if (spare.buffer && !spare.busy && ++surface.spareIdle >= spareKept)
+            dropBuffer(spare);
         commitSurface(surface);
     }
+}
+
+bool canvasFree()
+{
+    bool free = true;
+    for (auto& s : surfaces) {
+        if (!s->views || !s->buffers[0].busy || !shows(*s))
+            continue;
+        free = false;
+        // The copy shows what the view shows: the canvas as it is. A commit without damage
+        // may leave the compositor with the view (wlroots then keeps its picture of it): a
+        // pixel of damage makes it take the copy.
+        ShmBuffer& copy = s->buffers[1];
+        if ((copy.buffer || makeOwnBuffer(*s, copy)) && !copy.busy) {
+            addDamage(s->sinceCommit, Rect{0, 0, 1, 1});
+            attach(*s, copy, false);
+        }
+    }
+    return free;
 }
 
 bool surfacesPending()
@@ -334,8 +440,10 @@ bool surfacesPending()
 void dropSurfaces()
 {
     destroySurfaces();
-    canvas.clear();
+    freeShmMemory(canvasMemory);
     layoutNow.clear();
+    // The core must not paint into the memory that went.
+    setScreenLayout(originX, originY, 0, 0, makeCanvas);
 }
 
 void hideSurfaces()
@@ -347,5 +455,5 @@ void hideSurfaces()
 void showSurfaces()
 {
     hidden = false;
-    coverOutputs();
+    coverOutputs(false);
 }

@@ -25,6 +25,7 @@ enum class WindowAccount { sway, kwin };
 WindowAccount account = WindowAccount::sway;
 
 bool shown = false;
+bool frameDue = false;  // a tick came while the compositor still held the canvas
 // The frames stopped while the snow ran: the time until the next show must not count. A
 // resume starts the clock itself.
 bool clockStale = true;
@@ -35,6 +36,7 @@ long dumpAfter = 0;
 const char* dumpPath = nullptr;
 long framesRun = 0;
 bool dumped = false;
+bool dumpFailed = false;  // said once; the program then ends with 1
 
 bool dumpDue()
 {
@@ -63,6 +65,7 @@ void updateVisibility()
         clockStale = false;
     } else {
         hideSurfaces();
+        frameDue = false;
     }
     setFrameTimer(show);
 }
@@ -71,20 +74,32 @@ void frame()
 {
     if (dumpDue())
         return;
+    if (!canvasFree()) {
+        frameDue = true;
+        return;
+    }
+    frameDue = false;
     ++framesRun;
     runFrameUnlessPaused(monotonicMs());
 }
 
 // The connection's part in the loop: outputs that changed rebuild the canvas, the window
-// account's full-screen answer (it comes on its own source) is followed, then what has
-// arrived is dispatched and the requests go out.
+// account's full-screen answer (it comes on its own source) is followed, a frame that waited
+// for the compositor to let go of the canvas is painted, then what has arrived is
+// dispatched and the requests go out.
 int prepareConnection(int& fd, short& events)
 {
     if (outputsChanged && !rebuildLayout() && !waylandLost())
         std::fprintf(stderr, "tarnwell: no canvas for the outputs' layout\n");
     updateVisibility();
-    if (dumpDue() && !dumped && !surfacesPending())
-        dumped = writeCanvasDump(dumpPath);
+    if (frameDue && canvasFree())
+        frame();
+    if (dumpDue() && !dumped && !surfacesPending()) {
+        dumped = true;
+        dumpFailed = !writeCanvasDump(dumpPath);
+        if (dumpFailed)
+            quitLoop();
+    }
     int timeout = prepareWayland(fd, events);
     if (waylandLost())
         quitLoop();
@@ -170,8 +185,10 @@ void disconnectWindowAccount()
 
 int quitRunning()
 {
-    bool asked = openBus() && askSessionInstanceToQuit(bus);
-    if (!asked)
+    bool opened = openBus();
+    bool answers = opened && busAnswers(bus);
+    bool asked = answers && askSessionInstanceToQuit(bus);
+    if (!asked && answers == opened)
         std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
     closeBus();
     return asked ? 0 : 1;
@@ -204,7 +221,7 @@ int run()
     disconnectWindowAccount();
     stopTrayAndUpdates();
     dropSurfaces();
-    return polled && !lost ? 0 : 1;
+    return polled && !lost && !dumpFailed ? 0 : 1;
 }
 
 }  // namespace
@@ -221,8 +238,9 @@ int runWayland(const ProgramOptions& options)
     dumpPath = options.dumpPath;
     if (options.quit)
         return quitRunning();
+    // A quit signal during a wait of the start ends the program as one in the loop does.
     if (!connectWayland())
-        return 1;
+        return quitSignalled() ? 0 : 1;
     std::string missing = missingGlobals();
     if (!missing.empty()) {
         std::fprintf(stderr, "tarnwell: this Wayland compositor does not offer %s, which Tarnwell needs\n",
@@ -235,6 +253,11 @@ int runWayland(const ProgramOptions& options)
         std::fprintf(stderr, "tarnwell: no session bus, which Tarnwell on Wayland needs to run once per session\n");
         disconnectWayland();
         return 1;
+    }
+    if (!busAnswers(bus)) {
+        closeBus();
+        disconnectWayland();
+        return quitSignalled() ? 0 : 1;
     }
     SessionInstance instance = claimSessionInstance(bus);
     if (instance != SessionInstance::claimed) {

@@ -118,12 +118,3 @@ void forgetOutput(Output& o)
     o.xdgOutput = nullptr;
     o.output = nullptr;
 }
-
-Rect layoutBounds(const std::vector<std::unique_ptr<Output>>& outputs)
-{
-    Rect box{};
-    for (const auto& o : outputs)
-        if (o->described && !o->gone)
-            box = unite(box, o->logical);
-    return box;
-}

@@ -25,17 +25,16 @@ struct Output {
     bool described = false;  // a sane logical rectangle arrived and was applied
     bool gone = false;       // removed from the registry; dropped at the next rebuild
     bool overlayClosed = false;  // the compositor closed the overlay's surface on it
+    bool leftOut = false;  // the canvas cannot hold it with the others (said once)
     // What the events since the last done said; applied together at done.
     std::int32_t pendingX = 0, pendingY = 0, pendingWidth = 0, pendingHeight = 0;
     std::int32_t pendingScale = 1;
 };
 
-// Set whenever an output appears, goes or changes its rectangle or scale.
+// Set whenever an output appears, goes or changes its rectangle or scale (or the compositor
+// gives the overlay's surface on it another size).
 extern bool outputsChanged;
 
 // Listens to the output and, once the manager is known, to its xdg-output.
 void watchOutput(Output& output, zxdg_output_manager_v1* manager);
 void forgetOutput(Output& output);
-
-// The box over every described output that is not gone; empty when there is none.
-Rect layoutBounds(const std::vector<std::unique_ptr<Output>>& outputs);

@@ -186,6 +186,64 @@ TEST_F(FrameClear, ARebuiltOrOverwrittenCanvasIsClearedWhole)
     expectLikeAFullRedraw(0, "after the host wrote the canvas");
 }
 
+// Parts of the canvas no screen shows (beside a smaller monitor) are never written, nor read
+// by the probe, whatever falls over them; the shown parts hold what they hold when the whole
+// canvas is shown, and as few frames are presented whole.
+TEST_F(FrameClear, UnseenPartsAreNeverTouched)
+{
+    const std::vector<Rect> shown{{0, 0, 400, 400}, {400, 60, 640, 300}};
+    auto seen = [&](std::int32_t x, std::int32_t y) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
+    };
+    std::vector<std::uint64_t> reference;
+    int wholeReference = 0;
+    for (bool clipped : {false, true}) {
+        resetWorld();
+        randomEngine.seed(1234);
+        layOut(640, 400);
+        if (clipped) {
+            shownAreas = shown;
+            for (std::int32_t y = 0; y < height; ++y)
+                for (std::int32_t x = 0; x < width; ++x)
+                    if (!seen(x, y))
+                        pixels[y * width + x] = guardWord;
+        }
+        windowSource = serveScriptedDesktop;
+        screenCopy.clear();
+        present = presentChanges;
+        int whole = 0;
+        for (int frame = 0; frame < 600; ++frame) {
+            direct(frame);
+            advance(1 / 30.f);
+            if (frame == 300)
+                forgetFrame();
+            paint(static_cast<std::uint64_t>(frame) * 33);
+            whole += lastChanges.size() == 1 && lastChanges[0].right - lastChanges[0].left == width &&
+                     lastChanges[0].bottom - lastChanges[0].top == height;
+            std::uint64_t hash = 1469598103934665603ull;
+            for (std::int32_t y = 0; y < height; ++y)
+                for (std::int32_t x = 0; x < width; ++x) {
+                    std::uint32_t word = pixels[y * width + x];
+                    if (seen(x, y)) {
+                        hash = (hash ^ word) * 1099511628211ull;
+                    } else if (clipped) {
+                        ASSERT_EQ(word, guardWord) << "frame " << frame << " wrote " << x << "," << y;
+                    }
+                }
+            if (clipped)
+                ASSERT_EQ(hash, reference[frame]) << "frame " << frame;
+            else
+                reference.push_back(hash);
+        }
+        if (clipped)
+            EXPECT_EQ(whole, wholeReference);
+        else
+            wholeReference = whole;
+    }
+    EXPECT_EQ(wholeReference, 2);  // the first frame and the forgotten one
+}
+
 // A flake that moves presents its old and its new place; once nothing is drawn, and nothing
 // was the frame before, nothing is presented.
 TEST_F(FrameClear, PresentsWhatWasClearedAndWhatWasDrawn)

@@ -42,6 +42,7 @@ long framesRun = 0;
 int dumps = 0;
 bool dumpWanted = false;
 bool frozenSaid = false;
+bool frameDue = false;  // a tick came while the compositor still held the canvas
 int dumpSignal = -1;  // SIGUSR1's signalfd
 std::uint64_t previous = 0;
 std::uint64_t layoutsShown = 0;
@@ -115,6 +116,9 @@ void frame()
 {
     if (freezeAfter > 0 && framesRun >= freezeAfter)
         return;
+    frameDue = !canvasFree();
+    if (frameDue)
+        return;
     std::uint64_t now = monotonicMs();
     if (still)
         stillFrame();
@@ -125,7 +129,8 @@ void frame()
 }
 
 // The connection's part in the loop, with what the test watches for: a new layout printed,
-// a dump once every surface has committed, "frozen" once the last frame is shown.
+// a frame that waited for the canvas, a dump once every surface has committed, "frozen"
+// once the last frame is shown.
 int prepareHost(int& fd, short& events)
 {
     if (outputsChanged) {
@@ -135,6 +140,8 @@ int prepareHost(int& fd, short& events)
             printLayout();
         }
     }
+    if (frameDue && canvasFree())
+        frame();
     if (dumpWanted && !surfacesPending())
         dump();
     if (freezeAfter > 0 && framesRun >= freezeAfter && !frozenSaid && !surfacesPending()) {
