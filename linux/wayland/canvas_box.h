@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen.h"
+#include "rect.h"
 
 // The most bytes one wl_shm pool holds.
 inline constexpr std::int64_t largestPool = INT32_MAX;
