@@ -443,7 +443,8 @@ void dropSurfaces()
     freeShmMemory(canvasMemory);
     layoutNow.clear();
     // The core must not paint into the memory that went.
-    setScreenLayout(originX, originY, 0, 0, makeCanvas);
+    CanvasView view = canvasView();
+    setScreenLayout(view.originX, view.originY, 0, 0, makeCanvas);
 }
 
 void hideSurfaces()
