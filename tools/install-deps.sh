@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 xvfb openbox picom x11-utils x11-xserver-utils xdotool imagemagick openssl osslsigncode python3 procps
+  wine wine64 xvfb openbox picom x11-utils x11-xserver-utils xdotool imagemagick openssl osslsigncode python3 procps iproute2
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-ewmh-dev
   libxcb-icccm4-dev libxcb-screensaver0-dev pkg-config xterm x11-apps tint2 wmctrl
   xserver-xorg-core xserver-xorg-video-dummy

@@ -275,14 +275,16 @@ class Site:
     UPDATE_FILE = "/downloads/tarnwell-linux-build.txt"
     SERVERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness")
 
-    def __init__(self, folder, port, ca):
-        self.folder, self.port, self.ca = folder, port, ca
+    def __init__(self, folder, port, ca, name="localhost"):
+        """name: the host name of the certificates the servers show unless told another."""
+        self.folder, self.port, self.ca, self.name = folder, port, ca, name
         os.makedirs(folder, exist_ok=True)
         self.server = None
 
-    def serve(self, kind="server", name="localhost"):
+    def serve(self, kind="server", name=None):
         """kind: "server" or "hostile"; name: the certificate's host name."""
         self.stop()
+        name = name or self.name
         script = os.path.join(self.SERVERS, "server.py" if kind == "server" else "hostile.py")
         ready = os.path.join(self.folder, "ready")
         if os.path.exists(ready):

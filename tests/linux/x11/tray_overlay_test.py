@@ -54,14 +54,14 @@ def frames_run(folder, what):
 
 
 def run():
-    program_path, port, ca = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    program_path, port, ca, host = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
     folder = scratch()
     config = os.path.join(folder, "config")
     entry = os.path.join(config, "autostart", "tarnwell.desktop")
     env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_CONFIG_DIRS=os.path.join(folder, "xdg"))
     notifications = NotificationServer()
     watcher = Watcher()
-    site = Site(os.path.join(folder, "site"), port, ca)
+    site = Site(os.path.join(folder, "site"), port, ca, host)
     site.serve()
     site.publish(b"7")
 
