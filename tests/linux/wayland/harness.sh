@@ -98,10 +98,14 @@ if [ "$compositor" = kwin ]; then
 else
     unset WAYLAND_DISPLAY SWAYSOCK DISPLAY
     start_sway sway "output HEADLESS-1 resolution $screen position 0 0" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1
+    # grim can be refused a capture for a moment while sway is starting or starved; a shot
+    # waits for one (and fails as before when none comes).
+    grab() { as_user grim -t ppm "$@" "$work_dir/shot.ppm" 2>>"$harness_dir/grim.log"; }
     shot() {
         local file=$1
         shift
-        as_user grim -t ppm ${1:+-o "$1"} "$work_dir/shot.ppm" && cp "$work_dir/shot.ppm" "$file"
+        poll 10 grab ${1:+-o "$1"} || grab ${1:+-o "$1"} || return
+        cp "$work_dir/shot.ppm" "$file"
     }
     shots() {
         # shellcheck disable=SC2016
