@@ -23,7 +23,7 @@ void fillEllipse(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t 
 
 // Starts a frame: leaves every word of the canvas 0. Only what the shapes wrote since the
 // previous frame is cleared, unless the canvas is new, has another size, was forgotten, or
-// a sparse probe finds words the host wrote itself; then all of it is.
+// a sparse probe finds words the host wrote itself; then all of it (that is shown) is.
 void beginFrame();
 
 // Makes the next frame clear (and report) the whole canvas: its memory is new.

@@ -70,6 +70,13 @@ void globalRemove(void*, wl_registry*, std::uint32_t name)
 
 const wl_registry_listener registryListener{global, globalRemove};
 
+// `where`: the socket, when this program found it (not an inherited one).
+void sayNoAnswer(const std::string& where)
+{
+    std::fprintf(stderr, "tarnwell: the Wayland compositor%s%s did not answer within %d s\n", where.empty() ? "" : " at ",
+                 where.c_str(), startDeadline / 1000);
+}
+
 // The compositor's socket, connected within the start's deadline (a listener that never
 // takes the connection would hold a blocking connect for ever); `where` names it. -1 when
 // the environment names none (WAYLAND_SOCKET, an inherited one, is libwayland's to take),
@@ -101,20 +108,21 @@ int connectSocket(std::string& where)
         std::perror("tarnwell");
         return -2;
     }
-    // A listener whose backlog is full answers EAGAIN until it takes a connection.
     std::uint64_t deadline = monotonicMs() + startDeadline;
-    int result;
-    while ((result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address)) != 0 &&
-           errno == EAGAIN && monotonicMs() < deadline && awaitStart(-1, 0, 50) == 0 && !quitSignalled()) {
+    int error = 0;
+    while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error = errno;
+        // A listener whose backlog is full answers EAGAIN until it takes a connection.
+        if (error != EAGAIN || monotonicMs() >= deadline || awaitStart(-1, 0, 50) != 0 || quitSignalled())
+            break;
+        error = 0;
     }
-    if (result != 0) {
-        int error = errno;
+    if (error != 0) {
         close(fd);
         if (quitSignalled())
             return -2;
         if (error == EAGAIN)
-            std::fprintf(stderr, "tarnwell: the Wayland compositor at %s did not answer within %d s\n", where.c_str(),
-                         startDeadline / 1000);
+            sayNoAnswer(where);
         else
             std::fprintf(stderr, "tarnwell: cannot connect to the Wayland compositor at %s: %s\n", where.c_str(),
                          std::strerror(error));
@@ -193,8 +201,7 @@ bool connectWayland()
                 std::fprintf(stderr, "tarnwell: the Wayland compositor failed at start: %s\n",
                              std::strerror(wl_display_get_error(wayland.display)));
             else if (!quitSignalled())
-                std::fprintf(stderr, "tarnwell: the Wayland compositor at %s did not answer within %d s\n",
-                             where.c_str(), startDeadline / 1000);
+                sayNoAnswer(where);
             disconnectWayland();
             return false;
         }

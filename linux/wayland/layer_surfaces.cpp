@@ -47,6 +47,7 @@ struct LayerSurface {
     bool views = false;
     ShmBuffer buffers[2];
     int spareIdle = 0;  // frames since buffers[1] was last committed
+    bool noSpare = false;  // buffers[1] could not be made (said): not tried again for this size
     DamageGrid sinceCommit;  // changed since the last commit: the next commit's damage
     wl_callback* frame = nullptr;
 };
@@ -134,6 +135,14 @@ bool makeOwnBuffer(LayerSurface& s, ShmBuffer& b)
     return true;
 }
 
+// buffers[1], made if need be; false when it cannot be (said once).
+bool haveSpare(LayerSurface& s)
+{
+    if (!s.buffers[1].buffer && !s.noSpare)
+        s.noSpare = !makeOwnBuffer(s, s.buffers[1]);
+    return s.buffers[1].buffer != nullptr;
+}
+
 // The surface's buffers for this size and scale, all of it to be shown anew: a view of its
 // part of the canvas where that is the whole surface at scale 1, else memory of its own.
 bool fitBuffers(LayerSurface& s, std::int32_t width, std::int32_t height, std::int32_t scale)
@@ -142,6 +151,7 @@ bool fitBuffers(LayerSurface& s, std::int32_t width, std::int32_t height, std::i
     s.width = width;
     s.height = height;
     s.scale = scale;
+    s.noSpare = false;
     resetDamage(s.sinceCommit, width, height);
     damageAll(s.sinceCommit);
     wl_surface_set_buffer_scale(s.surface, scale);
@@ -214,7 +224,7 @@ void commitSurface(LayerSurface& s)
     ShmBuffer* b = &s.buffers[0];
     if (b->busy && !s.views) {
         b = &s.buffers[1];
-        if (!b->buffer && !makeOwnBuffer(s, *b))
+        if (!haveSpare(s))
             return;
     }
     if (!b->busy)
@@ -416,14 +426,16 @@ bool canvasFree()
 {
     bool free = true;
     for (auto& s : surfaces) {
-        if (!s->views || !s->buffers[0].busy || !shows(*s))
+        // Without a copy to show instead, the core paints under the compositor's eyes
+        // rather than not at all.
+        if (!s->views || !s->buffers[0].busy || !shows(*s) || !haveSpare(*s))
             continue;
         free = false;
         // The copy shows what the view shows: the canvas as it is. A commit without damage
-        // may leave the compositor with the view (wlroots then keeps its picture of it): a
+        // leaves the compositor with the view (sway and KWin keep their picture of it): a
         // pixel of damage makes it take the copy.
         ShmBuffer& copy = s->buffers[1];
-        if ((copy.buffer || makeOwnBuffer(*s, copy)) && !copy.busy) {
+        if (!copy.busy) {
             addDamage(s->sinceCommit, Rect{0, 0, 1, 1});
             attach(*s, copy, false);
         }

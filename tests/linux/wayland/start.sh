@@ -51,7 +51,7 @@ for signal in TERM INT HUP; do
     ended "SIG$signal at start" 0 ""
 done
 
-# A session bus that never answers, beside a real compositor: nothing is shown meanwhile.
+# A session bus that never answers, beside a real compositor.
 silent bus-silent
 DBUS_SESSION_BUS_ADDRESS=unix:path=$run_dir/bus-silent start_tarnwell
 ended silent-bus 1 "^tarnwell: the session bus did not answer within [0-9]* s\$"
