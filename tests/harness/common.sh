@@ -18,7 +18,7 @@ mkdir -p "$TEST_OUTPUT"
 log() { echo "[$(date +%T)] $*" | tee -a "$harness_dir/test.log" >&2; }
 # A command that fails outside a test of its result ends the script (set -e): say which.
 set -E
-trap 'log "FAIL: exit $? from: $BASH_COMMAND (${BASH_SOURCE[0]##*/} line $LINENO)"' ERR
+trap 'log "FAIL: exit $? from: $BASH_COMMAND (${BASH_SOURCE[0]##*/} line $LINENO; called from ${FUNCNAME[*]:1} at lines ${BASH_LINENO[*]})"' ERR
 fail() {
     log "FAIL: $*"
     exit 1
