@@ -1,0 +1,12 @@
+let host = null;
+
+function init() {}
+
+function enable() {
+    host = new ShellHost(ExtensionUtils.getCurrentExtension().dir);
+}
+
+function disable() {
+    host.destroy();
+    host = null;
+}

@@ -1,0 +1,300 @@
+"""What the GNOME tests share, inside harness.sh's headless gnome-shell: running JavaScript
+in the shell, screenshots and their pixels, GTK test windows, a stand-in for the program
+(registers, passes a memfd canvas, draws into it, sends frames, keeps the window reports)
+and the polling everything waits with.
+"""
+import fcntl
+import json
+import mmap
+import os
+import struct
+import subprocess
+import sys
+
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
+
+from desktop import Failure, log, pump, wait  # noqa: E402,F401 (the tests take them from here)
+
+NAME = "org.tarnwell.Shell"
+PATH = "/org/tarnwell/Shell"
+INTERFACE = "org.tarnwell.Shell1"
+UUID = "tarnwell@tarnwell.example"
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAGE = (int(os.environ.get("GNOME_MONITORS", "1")) * 1600, 900)
+
+
+def connect():
+    """A connection of its own to the session bus: closing it drops its names."""
+    return Gio.DBusConnection.new_for_address_sync(
+        os.environ["DBUS_SESSION_BUS_ADDRESS"],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+
+session = connect()
+
+
+def shell(code):
+    """Runs JavaScript in the shell (org.gnome.Shell.Eval); its value, through JSON."""
+    reply = session.call_sync("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+                              GLib.Variant("(s)", (code,)), GLib.VariantType("(bs)"), 0, 20000, None)
+    ok, text = reply.unpack()
+    if not ok:
+        raise Failure("the shell could not run %r: %s" % (code, text))
+    return json.loads(text) if text else None
+
+
+def has_owner(name):
+    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, 5000, None)
+    return reply.unpack()[0]
+
+
+# The snow actor, as JavaScript: null while there is none.
+SNOW_ACTOR = "Main.layoutManager.uiGroup.get_children().find(a => a.name === 'tarnwell-snow') ?? null"
+
+
+def snow_state():
+    """None without a snow actor, else whether it is visible."""
+    return shell("(a => a === null ? null : a.visible)(%s)" % SNOW_ACTOR)
+
+
+class Shot:
+    """A screenshot of the whole stage, its pixels as (r, g, b)."""
+    count = 0
+
+    def __init__(self, name=None):
+        Shot.count += 1
+        self.path = os.path.join(os.environ["TEST_SHOTS"], "%s.png" % (name or "shot-%d" % Shot.count))
+        reply = session.call_sync("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                  "org.gnome.Shell.Screenshot", "Screenshot",
+                                  GLib.Variant("(bbs)", (False, False, self.path)), GLib.VariantType("(bs)"),
+                                  0, 20000, None)
+        if not reply.unpack()[0]:
+            raise Failure("no screenshot")
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(self.path)
+        self.width, self.height = pixbuf.get_width(), pixbuf.get_height()
+        self.stride, self.channels = pixbuf.get_rowstride(), pixbuf.get_n_channels()
+        self.data = pixbuf.get_pixels()
+
+    def pixel(self, x, y):
+        at = y * self.stride + x * self.channels
+        return tuple(self.data[at:at + 3])
+
+    def count_colour(self, colour, x, y, w, h):
+        """How many pixels of the box are exactly colour."""
+        return sum(1 for yy in range(y, y + h) for xx in range(x, x + w) if self.pixel(xx, yy) == colour)
+
+
+class Window:
+    """A GTK test window (testwin.py) of one colour, which prints the clicks it gets."""
+
+    def __init__(self, title, colour):
+        self.title = title
+        self.process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", sys.executable,
+                                         os.path.join(HERE, "testwin.py"), title, "%02x%02x%02x" % colour],
+                                        stdout=subprocess.PIPE)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.lines = []
+        # Mapped, and drawn once at its own size: placed before that, a window takes the size
+        # it asked for instead.
+        wait(lambda: self.do("return w !== null && w.get_compositor_private() !== null && w.get_compositor_private()"
+                             ".mapped && w.get_frame_rect().width > 0;"), 30, "the window %s" % title)
+
+    @property
+    def js(self):
+        """The window's Meta.Window, as JavaScript."""
+        return "(global.display.list_all_windows().find(w => w.get_title() === %s) ?? null)" % json.dumps(self.title)
+
+    def do(self, code):
+        """Runs code on the window, which is `w` in it."""
+        return shell("(w => { %s })(%s)" % (code, self.js))
+
+    def frame(self):
+        return tuple(self.do("const r = w.get_frame_rect(); return [r.x, r.y, r.width, r.height];"))
+
+    def place(self, x, y, w, h):
+        """Moves and sizes the frame, and waits until the window has drawn at that size."""
+        self.do("w.move_resize_frame(true, %d, %d, %d, %d);" % (x, y, w, h))
+        try:
+            wait(lambda: self.frame() == (x, y, w, h), 20, "%s at %d,%d %dx%d" % (self.title, x, y, w, h))
+        except Failure as failure:
+            raise Failure("%s; it is at %s" % (failure, self.frame()))
+
+    def said(self, text):
+        try:
+            self.lines += os.read(self.process.stdout.fileno(), 65536).decode().splitlines()
+        except BlockingIOError:
+            pass
+        return any(line.startswith(text) for line in self.lines)
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+class Pointer:
+    """A virtual pointer in the shell: its clicks go where a user's would."""
+
+    def __init__(self):
+        shell("const {Clutter} = imports.gi; globalThis.tarnwellTestPointer = Clutter.get_default_backend()"
+              ".get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); true")
+
+    @staticmethod
+    def click(x, y):
+        """Moves there, and once the shell has the pointer there, clicks (a press that came
+        with the move went to the surface the pointer had been over)."""
+        shell("const {GLib} = imports.gi; globalThis.tarnwellTestPointer.notify_absolute_motion("
+              "GLib.get_monotonic_time(), %d, %d); true" % (x, y))
+        wait(lambda: shell("global.get_pointer().slice(0, 2)") == [x, y], 10, "the pointer at %d,%d" % (x, y))
+        shell("""const {Clutter, GLib} = imports.gi; const p = globalThis.tarnwellTestPointer;
+            p.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
+            p.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED); true""")
+
+
+def argb(colour, alpha=255):
+    """A canvas word (premultiplied 0xAARRGGBB) of an opaque (r, g, b)."""
+    r, g, b = colour
+    return alpha << 24 | r << 16 | g << 8 | b
+
+
+class StandIn:
+    """The program's stand-in, on a connection of its own."""
+
+    def __init__(self, menu="/"):
+        self.bus = connect()
+        self.name = self.bus.get_unique_name()
+        self.menu = menu
+        self.reports = []  # (layout, windows) of each Changed, as unpacked
+        self.memory = None
+        self.bus.signal_subscribe(NAME, INTERFACE, "Changed", PATH, None, 0,
+                                  lambda c, s, p, i, n, parameters: self.reports.append(parameters.unpack()))
+
+    def call(self, method, signature=None, args=(), fds=None):
+        """The method's answer, unpacked; a GLib.Error if refused."""
+        # The list owns the descriptors it is made from.
+        fd_list = Gio.UnixFDList.new_from_array([os.dup(fd) for fd in fds]) if fds else None
+        parameters = GLib.Variant(signature, args) if signature else None
+        reply, _ = self.bus.call_with_unix_fd_list_sync(NAME, PATH, INTERFACE, method, parameters, None, 0, 20000,
+                                                        fd_list, None)
+        return reply.unpack()
+
+    def register(self):
+        """The desktop as the shell first tells it: (layout, windows)."""
+        return self.call("Register", "(o)", (self.menu,))
+
+    def set_canvas(self, x=0, y=0, width=STAGE[0], height=STAGE[1], stride=None, size=None, seal=True):
+        """A new memfd canvas, sealed as the interface asks unless told otherwise."""
+        stride = stride or width * 4
+        size = stride * height if size is None else size
+        fd = os.memfd_create("tarnwell-canvas", os.MFD_CLOEXEC | os.MFD_ALLOW_SEALING)
+        os.ftruncate(fd, size)
+        if seal:
+            fcntl.fcntl(fd, fcntl.F_ADD_SEALS, fcntl.F_SEAL_SHRINK | fcntl.F_SEAL_GROW | fcntl.F_SEAL_SEAL)
+        memory = mmap.mmap(fd, size) if size else None
+        try:
+            self.call("SetCanvas", "(hiiiii)", (0, x, y, width, height, stride), [fd])
+        finally:
+            os.close(fd)
+        self.memory, self.width, self.stride = memory, width, stride
+
+    def fill(self, x, y, w, h, word):
+        """Writes one canvas word into a box of the canvas."""
+        row = struct.pack("<I", word) * w
+        for yy in range(y, y + h):
+            at = yy * self.stride + x * 4
+            self.memory[at:at + len(row)] = row
+
+    def frame(self, *areas):
+        """Sends the areas (x, y, w, h) that changed; returns once the shell has them."""
+        return self.call("Frame", "(ay)", (b"".join(struct.pack("<iiii", *a) for a in areas),))
+
+    def whole(self):
+        return self.frame((0, 0, self.width, len(self.memory) // self.stride))
+
+    def last_layout(self):
+        pump()
+        return self.reports[-1][0] if self.reports else None
+
+    def last_windows(self):
+        pump()
+        return self.reports[-1][1] if self.reports else None
+
+    def close(self):
+        self.bus.close_sync(None)
+
+
+def error_name(error):
+    """The D-Bus error name of a refused call."""
+    return Gio.DBusError.get_remote_error(error)
+
+
+def refused(call, name, what):
+    """Runs call, which must be refused with that D-Bus error; returns the message."""
+    try:
+        call()
+    except GLib.Error as error:
+        if error_name(error) != name:
+            raise Failure("%s: refused with %s (%s), not %s" % (what, error_name(error), error.message, name))
+        return error.message
+    raise Failure("%s: not refused" % what)
+
+
+def main(run):
+    """Runs the test function; 0 on success, 1 with the reason otherwise."""
+    try:
+        shell("Main.overview.hide(); true")
+        run()
+    except (Failure, GLib.Error) as failure:
+        log("FAIL: %s" % failure)
+        sys.exit(1)
+    log("PASS")
+
+
+class Program:
+    """The stand-in as a process of its own (`gnome.py X Y W H RRGGBB [MENU]`): whenever the
+    shell's name appears it registers, passes a canvas of the stage and shows an opaque box,
+    printing "shown N" the Nth time."""
+
+    def __init__(self, box, colour, menu="/"):
+        self.process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", sys.executable, __file__] +
+                                        ["%d" % v for v in box] + ["%02x%02x%02x" % colour, menu],
+                                        stdout=subprocess.PIPE)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.lines = []
+
+    def shown(self, times):
+        """Whether it has shown its box that many times."""
+        try:
+            self.lines += os.read(self.process.stdout.fileno(), 65536).decode().splitlines()
+        except BlockingIOError:
+            pass
+        return "shown %d" % times in self.lines
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def follow(box, colour, menu):
+    program = StandIn(menu)
+    times = 0
+
+    def appeared(*_):
+        nonlocal times
+        program.register()
+        program.set_canvas()
+        program.fill(*box, argb(colour))
+        program.whole()
+        times += 1
+        print("shown %d" % times, flush=True)
+
+    Gio.bus_watch_name_on_connection(program.bus, NAME, 0, appeared, None)
+    GLib.MainLoop().run()
+
+
+if __name__ == "__main__":
+    x, y, w, h, rgb, menu_path = sys.argv[1:]
+    follow((int(x), int(y), int(w), int(h)), tuple(bytes.fromhex(rgb)), menu_path)

@@ -1,0 +1,29 @@
+"""A GTK window for the GNOME tests: testwin.py TITLE RRGGBB, filled with that colour; prints
+"press X Y" (window coordinates) for each button press it gets."""
+import sys
+
+import gi
+
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, Gtk  # noqa: E402
+
+title, colour = sys.argv[1], sys.argv[2]
+css = Gtk.CssProvider()
+css.load_from_data(("window, window.background { background: #%s; }" % colour).encode())
+Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(),
+                                         css, Gtk.STYLE_PROVIDER_PRIORITY_USER)
+window = Gtk.Window(title=title)
+window.set_default_size(400, 300)
+window.add_events(Gdk.EventMask.BUTTON_PRESS_MASK)
+
+
+def pressed(widget, event):
+    print("press %d %d" % (event.x, event.y), flush=True)
+    return False
+
+
+window.connect("button-press-event", pressed)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+Gtk.main()
