@@ -15,7 +15,7 @@ packages=(
   nlohmann-json3-dev sway waybar foot kwin-wayland breeze qtwayland5 python3-pyqt5
   gir1.2-gtk-3.0 gir1.2-gtklayershell-0.1
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols swaybg grim passwd weston
-  gnome-shell gjs libglib2.0-bin gir1.2-gdkpixbuf-2.0 gnome-shell-extension-dashtodock gnome-shell-extension-appindicator
+  gnome-shell gjs libglib2.0-bin libglib2.0-dev-bin gir1.2-gdkpixbuf-2.0 gnome-shell-extension-dashtodock gnome-shell-extension-appindicator
 )
 
 missing=()

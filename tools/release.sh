@@ -2,7 +2,8 @@
 # release.sh OUT [CMAKE_OPTION...]: builds the release in a fresh build folder of its own and
 # writes into OUT (absent or empty) what is published: Tarnwell.exe and Tarnwell Setup.exe,
 # stripped, with their symbols beside them in .debug files that the programs name, the Linux
-# package tarnwell_<version>_amd64.deb, and the update site, OUT/site/downloads/. Options go to CMake, e.g. -DTARNWELL_SITE=host. With
+# package tarnwell_<version>_amd64.deb, the GNOME Shell extension's zips for
+# extensions.gnome.org, and the update site, OUT/site/downloads/. Options go to CMake, e.g. -DTARNWELL_SITE=host. With
 # TARNWELL_SIGN_CERT and TARNWELL_SIGN_KEY (PEM files; TARNWELL_SIGN_TIMESTAMP, a time-stamp
 # server, optional) both programs are signed, the overlay program before Setup embeds it.
 # TARNWELL_JOBS limits the build's parallel jobs.
@@ -40,13 +41,15 @@ cmake --build "$build" -j "${TARNWELL_JOBS:-$(nproc)}"
 linux=$build/linux
 cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$PWD=/tarnwell -ffile-prefix-map=$linux=/tarnwell/build" "$@" >/dev/null
-cmake --build "$linux" -j "${TARNWELL_JOBS:-$(nproc)}" --target tarnwell package-files
+cmake --build "$linux" -j "${TARNWELL_JOBS:-$(nproc)}" --target tarnwell package-files gnome-extension-43 gnome-extension-45
 epoch=$(dpkg-parsechangelog -l linux/package/changelog -S Timestamp)
 (cd "$linux" && SOURCE_DATE_EPOCH=$epoch cpack -B "$linux/package" >/dev/null)
 package=$(ls "$linux"/package/tarnwell_*_amd64.deb)
 
 mkdir -p "$out"
 cp "$build"/published/* "$package" "$out"/
+# The GNOME Shell extension as extensions.gnome.org takes it, for GNOME 43-44 and for 45 on.
+cp "$linux"/linux/gnome/*.shell-extension.zip "$out"/
 # The update site offers what is published for download.
 build_number=$(sed -n 's/^#define TARNWELL_BUILD_NUMBER //p' "$build/generated/version.h")
 cmake -DBUILD_NUMBER="$build_number" -DSITE="$out/site" -P release/site.cmake -- "$out/Tarnwell Setup.exe" \

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # What one release publishes (WORK/a, from the reproducible test): the two programs and the
 # overlay program inside Setup hardened and stripped, naming debug files that hold their
-# symbols and match them, no build or source path in them, the Linux package, and the
-# update site.
+# symbols and match them, no build or source path in them, the Linux package, the GNOME
+# Shell extension's zips, and the update site.
 source "$(dirname "$0")/lib.sh"
 out=$1/a
 package=tarnwell_${VERSION}_amd64.deb
 
-listing=$(cd "$out" && find . -type f | sort)
+listing=$(cd "$out" && find . -type f | LC_ALL=C sort)
 [ "$listing" = "./Tarnwell Setup.exe
 ./Tarnwell Setup.exe.debug
 ./Tarnwell.exe
@@ -17,6 +17,8 @@ listing=$(cd "$out" && find . -type f | sort)
 ./site/downloads/tarnwell-linux-build.txt
 ./site/downloads/tarnwell-windows-build.txt
 ./site/downloads/$package
+./tarnwell@tarnwell.example-gnome-43.shell-extension.zip
+./tarnwell@tarnwell.example-gnome-45.shell-extension.zip
 ./$package" ] || fail "the release holds:
 $listing"
 

@@ -25,16 +25,14 @@ function answer(invocation, work) {
     invocation.return_value(reply);
 }
 
-// The areas of a Frame call as an Int32Array of quads, each inside the canvas.
+// The areas of a Frame call as an Int32Array of quads, each inside the canvas. The copy
+// aligns them; read in the host's order, which is little-endian wherever GNOME Shell runs.
 function frameAreas(bytes, canvas) {
     if (bytes.length % 16 !== 0)
         throw badArguments(`The areas take ${bytes.length} bytes, not a whole number of 16-byte quads`);
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-    const areas = new Int32Array(bytes.length / 4);
-    for (let i = 0; i < areas.length; ++i)
-        areas[i] = view.getInt32(4 * i, true);
+    const areas = new Int32Array(bytes.slice().buffer);
     for (let i = 0; i < areas.length; i += 4) {
-        const [x, y, width, height] = areas.subarray(i, i + 4);
+        const x = areas[i], y = areas[i + 1], width = areas[i + 2], height = areas[i + 3];
         if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > canvas.width || y + height > canvas.height)
             throw badArguments(`Area ${i / 4} (${width}×${height} at ${x},${y}) is not inside the ${canvas.width}×${canvas.height} canvas`);
     }

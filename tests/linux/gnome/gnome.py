@@ -61,6 +61,15 @@ def snow_state():
     return shell("(a => a === null ? null : a.visible)(%s)" % SNOW_ACTOR)
 
 
+def box(actor):
+    """An actor's box on the stage once it is laid out there: (x, y, w, h)."""
+    def laid_out():
+        b = shell("(a => { const [x, y] = a.get_transformed_position(); const [w, h] = a.get_transformed_size();"
+                  " return [x, y, w, h].map(Math.round); })(%s)" % actor)
+        return None not in b and b[2] > 0 and b[3] > 0 and tuple(b)
+    return wait(laid_out, 20, "%s laid out" % actor)
+
+
 class Shot:
     """A screenshot of the whole stage, its pixels as (r, g, b)."""
     count = 0
@@ -143,15 +152,19 @@ class Pointer:
               ".get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); true")
 
     @staticmethod
-    def click(x, y):
-        """Moves there, and once the shell has the pointer there, clicks (a press that came
-        with the move went to the surface the pointer had been over)."""
+    def click(x, y, ready, pressed=None):
+        """Moves there, and once the shell has the pointer there and ready() says that what
+        lies beneath has it too, clicks: a press that came with the move would go to what
+        the pointer had been over. With pressed(), the release waits until it is true."""
         shell("const {GLib} = imports.gi; globalThis.tarnwellTestPointer.notify_absolute_motion("
               "GLib.get_monotonic_time(), %d, %d); true" % (x, y))
-        wait(lambda: shell("global.get_pointer().slice(0, 2)") == [x, y], 10, "the pointer at %d,%d" % (x, y))
-        shell("""const {Clutter, GLib} = imports.gi; const p = globalThis.tarnwellTestPointer;
-            p.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
-            p.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED); true""")
+        wait(lambda: shell("global.get_pointer().slice(0, 2)") == [x, y] and ready(), 10,
+             "the pointer at %d,%d, and there" % (x, y))
+        for state, then in (("PRESSED", pressed), ("RELEASED", None)):
+            shell("const {Clutter, GLib} = imports.gi; globalThis.tarnwellTestPointer.notify_button("
+                  "GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.%s); true" % state)
+            if then is not None:
+                wait(then, 10, "the press taken")
 
 
 def argb(colour, alpha=255):
@@ -172,11 +185,12 @@ class StandIn:
         self.bus.signal_subscribe(NAME, INTERFACE, "Changed", PATH, None, 0,
                                   lambda c, s, p, i, n, parameters: self.reports.append(parameters.unpack()))
 
-    def call(self, method, signature=None, args=(), fds=None):
+    def call(self, method, signature=None, args=(), fds=None, parameters=None):
         """The method's answer, unpacked; a GLib.Error if refused."""
         # The list owns the descriptors it is made from.
         fd_list = Gio.UnixFDList.new_from_array([os.dup(fd) for fd in fds]) if fds else None
-        parameters = GLib.Variant(signature, args) if signature else None
+        if signature:
+            parameters = GLib.Variant(signature, args)
         reply, _ = self.bus.call_with_unix_fd_list_sync(NAME, PATH, INTERFACE, method, parameters, None, 0, 20000,
                                                         fd_list, None)
         return reply.unpack()
@@ -209,7 +223,10 @@ class StandIn:
 
     def frame(self, *areas):
         """Sends the areas (x, y, w, h) that changed; returns once the shell has them."""
-        return self.call("Frame", "(ay)", (b"".join(struct.pack("<iiii", *a) for a in areas),))
+        # From bytes at once: PyGObject builds an ay of a bytes object byte by byte.
+        packed = GLib.Bytes.new(b"".join(struct.pack("<iiii", *a) for a in areas))
+        return self.call("Frame", parameters=GLib.Variant.new_tuple(
+            GLib.Variant.new_from_bytes(GLib.VariantType("ay"), packed, True)))
 
     def whole(self):
         return self.frame((0, 0, self.width, len(self.memory) // self.stride))
@@ -253,10 +270,86 @@ def main(run):
     log("PASS")
 
 
+MENU_XML = """<node><interface name="com.canonical.dbusmenu">
+  <method name="GetLayout"><arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="as" direction="in"/>
+    <arg type="u" direction="out"/><arg type="(ia{sv}av)" direction="out"/></method>
+  <method name="Event"><arg type="i" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="in"/>
+    <arg type="u" direction="in"/></method>
+  <method name="AboutToShow"><arg type="i" direction="in"/><arg type="b" direction="out"/></method>
+  <signal name="LayoutUpdated"><arg type="u"/><arg type="i"/></signal>
+  <signal name="ItemsPropertiesUpdated"><arg type="a(ia{sv})"/><arg type="a(ias)"/></signal>
+</interface></node>"""
+
+
+def properties(**values):
+    """An a{sv} of dbusmenu properties, from keyword arguments (toggle_type: toggle-type)."""
+    return {name.replace("_", "-"): GLib.Variant("i" if isinstance(v, int) and not isinstance(v, bool) else
+                                                 "b" if isinstance(v, bool) else "s", v)
+            for name, v in values.items()}
+
+
+class DbusMenu:
+    """A com.canonical.dbusmenu object of flat rows [(id, properties)], as a tray menu serves
+    it; keeps the clicks it gets and counts the times it is about to show."""
+
+    def __init__(self, bus, rows, path="/MenuBar"):
+        self.bus, self.path, self.rows = bus, path, rows
+        self.clicks, self.opened, self.revision = [], 0, 1
+        bus.register_object(path, Gio.DBusNodeInfo.new_for_xml(MENU_XML).interfaces[0], self._call, None, None)
+
+    def _call(self, bus, sender, path, interface, method, parameters, invocation):
+        if method == "GetLayout":
+            children = [GLib.Variant("(ia{sv}av)", (row, props, [])) for row, props in self.rows]
+            invocation.return_value(GLib.Variant("(u(ia{sv}av))", (
+                self.revision, (0, properties(children_display="submenu"), children))))
+        elif method == "Event":
+            row, kind, _, _ = parameters.unpack()
+            if kind == "clicked":
+                self.clicks.append(row)
+            invocation.return_value(None)
+        else:
+            self.opened += 1
+            invocation.return_value(GLib.Variant("(b)", (False,)))
+
+    def change(self, row, **values):
+        """Changes a row's properties, telling the host as ItemsPropertiesUpdated."""
+        props = dict(self.rows)[row]
+        props.update(properties(**values))
+        self.bus.emit_signal(None, self.path, "com.canonical.dbusmenu", "ItemsPropertiesUpdated",
+                             GLib.Variant("(a(ia{sv})a(ias))", ([(row, properties(**values))], [])))
+
+    def relayout(self, rows):
+        """New rows, told as LayoutUpdated."""
+        self.rows = rows
+        self.revision += 1
+        self.bus.emit_signal(None, self.path, "com.canonical.dbusmenu", "LayoutUpdated",
+                             GLib.Variant("(ui)", (self.revision, 0)))
+
+
+WATCHER_XML = """<node><interface name="org.kde.StatusNotifierWatcher">
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+</interface></node>"""
+
+
+class HostedWatcher:
+    """A StatusNotifierWatcher with a host registered, as where a tray shows the icons."""
+
+    def __init__(self):
+        self.bus = connect()
+        self.bus.register_object("/StatusNotifierWatcher", Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0],
+                                 None, lambda *_: GLib.Variant("b", True), None)
+        self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                           GLib.Variant("(su)", ("org.kde.StatusNotifierWatcher", 4)), None, 0, 5000, None)
+
+    def close(self):
+        self.bus.close_sync(None)
+
+
 class Program:
-    """The stand-in as a process of its own (`gnome.py X Y W H RRGGBB [MENU]`): whenever the
+    """The stand-in as a process of its own (`gnome.py X Y W H RRGGBB MENU`): whenever the
     shell's name appears it registers, passes a canvas of the stage and shows an opaque box,
-    printing "shown N" the Nth time."""
+    printing "shown N" the Nth time; with a MENU path other than "/", it serves a menu
+    of two rows there."""
 
     def __init__(self, box, colour, menu="/"):
         self.process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", sys.executable, __file__] +
@@ -280,6 +373,8 @@ class Program:
 
 def follow(box, colour, menu):
     program = StandIn(menu)
+    if menu != "/":
+        DbusMenu(program.bus, [(1, properties(label="Pause Snow")), (2, properties(label="Quit"))], menu)
     times = 0
 
     def appeared(*_):

@@ -54,12 +54,15 @@ for _ in $(seq "${GNOME_MONITORS:-1}"); do monitors+=(--virtual-monitor 1600x900
 keep "$harness_dir/gnome-shell.log" gnome-shell --headless --wayland --no-x11 "${monitors[@]}"
 shell_pid=$kept_pid
 export SHELL_PID=$shell_pid WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland
-# The shell starts in the overview.
-poll 60 gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval \
-    'Main.overview.hide(); Main.layoutManager._startingUp === false' ||
+# shell_says JS: whether the shell's answer to JS is true.
+shell_says() {
+    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval "$1" 2>/dev/null |
+        grep -qx "(true, 'true')"
+}
+# Up once its start-up is over; it starts in the overview.
+poll 60 shell_says 'Main.layoutManager._startingUp === false' ||
     fail "gnome-shell did not start: $(tail -n 20 "$harness_dir/gnome-shell.log")"
-poll 20 bash -c "gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval \
-    '!Main.overview.visible' | grep -q true" || fail "the overview stays open"
+poll 20 shell_says 'Main.overview.hide(); !Main.overview.visible' || fail "the overview stays open"
 
 log "gnome-shell is up; running $*"
 /usr/bin/python3 "$@" 2>&1 | tee -a "$harness_dir/test.log"

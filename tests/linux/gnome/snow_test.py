@@ -3,7 +3,7 @@ drew them, in their exact colours, over a window and on the second monitor; a fr
 uploads the areas it names and no others, past a hundred areas the whole canvas; a click
 on a snow pixel reaches the window beneath; a menu and a notification stay above the
 snow; the overview hides it."""
-from gnome import Failure, Pointer, Shot, SNOW_ACTOR, StandIn, Window, argb, log, main, shell, snow_state, wait
+from gnome import Failure, Pointer, Shot, SNOW_ACTOR, StandIn, Window, argb, box, log, main, shell, snow_state, wait
 
 WINDOW = (0x20, 0x60, 0xa0)
 RED, BLUE, GREEN, YELLOW, MAGENTA = (255, 0, 0), (0, 0, 255), (0, 255, 0), (255, 255, 0), (200, 30, 200)
@@ -20,12 +20,6 @@ def shows(points, what):
         return wait(check, 20, what)
     except Failure:
         raise Failure("%s: these points are %s, not %s" % (what, check.wrong, {p: points[p] for p in check.wrong}))
-
-
-def box_of(actor):
-    """An actor's box on the stage, as JavaScript gives it: (x, y, w, h)."""
-    return tuple(shell("(a => { const [x, y] = a.get_transformed_position(); const [w, h] = a.get_transformed_size();"
-                       " return [x, y, w, h].map(Math.round); })(%s)" % actor))
 
 
 def inside(box, inset):
@@ -65,7 +59,7 @@ def run():
     shows({(720, 320): YELLOW, (620, 320): GREEN}, "a frame of 101 areas")
 
     # A click on snow reaches the window beneath.
-    Pointer().click(450, 330)
+    Pointer().click(450, 330, ready=lambda: beneath.said("enter"))
     wait(lambda: beneath.said("press"), 20, "the window to get the click on the snow")
     log("a click on the snow reached the window: %s" % beneath.lines[-1])
 
@@ -74,8 +68,8 @@ def run():
     program.frame((0, 32, 1600, 868))
     shows({(800, 450): MAGENTA}, "snow over the first monitor")
     shell("Main.panel.statusArea.dateMenu.menu.open(false); true")
-    menu = wait(lambda: shell("Main.panel.statusArea.dateMenu.menu.isOpen") and
-                box_of("Main.panel.statusArea.dateMenu.menu.box"), 10, "the date menu")
+    wait(lambda: shell("Main.panel.statusArea.dateMenu.menu.isOpen"), 20, "the date menu open")
+    menu = box("Main.panel.statusArea.dateMenu.menu.box")
     log("the date menu's box: %s" % (menu,))
     covered = wait(lambda: (lambda shot: shot.count_colour(MAGENTA, *inside(menu, 12)) == 0 and shot)(Shot("menu")),
                    20, "the menu above the snow")
@@ -85,8 +79,7 @@ def run():
     wait(lambda: Shot().count_colour(MAGENTA, *inside(menu, 12)) > 0, 20, "the snow where the menu was")
 
     shell("Main.notify('Tarnwell test', 'A notification above the snow'); true")
-    banner = wait(lambda: (lambda b: b[2] > 0 and b[3] > 0 and b)(box_of("Main.messageTray._bannerBin")), 20,
-                  "the notification banner")
+    banner = box("Main.messageTray._bannerBin")
     log("the banner: %s" % (banner,))
     wait(lambda: Shot("notification").count_colour(MAGENTA, *inside(banner, 16)) == 0, 20,
          "the notification above the snow")

@@ -1,5 +1,5 @@
 """A GTK window for the GNOME tests: testwin.py TITLE RRGGBB, filled with that colour; prints
-"press X Y" (window coordinates) for each button press it gets."""
+"enter" when the pointer comes in and "press X Y" (window coordinates) for each button press."""
 import sys
 
 import gi
@@ -15,7 +15,7 @@ Gtk.StyleContext.add_provider_for_screen(Gdk.Screen.get_default(),
                                          css, Gtk.STYLE_PROVIDER_PRIORITY_USER)
 window = Gtk.Window(title=title)
 window.set_default_size(400, 300)
-window.add_events(Gdk.EventMask.BUTTON_PRESS_MASK)
+window.add_events(Gdk.EventMask.BUTTON_PRESS_MASK | Gdk.EventMask.ENTER_NOTIFY_MASK)
 
 
 def pressed(widget, event):
@@ -24,6 +24,7 @@ def pressed(widget, event):
 
 
 window.connect("button-press-event", pressed)
+window.connect("enter-notify-event", lambda *_: print("enter", flush=True))
 window.connect("destroy", Gtk.main_quit)
 window.show_all()
 Gtk.main()

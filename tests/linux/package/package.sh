@@ -2,7 +2,8 @@
 # The Debian package as a package manager and a checker see it: CPack builds
 # tarnwell_<version>_amd64.deb from the build tree; lintian finds no error; it holds exactly
 # the program (stripped), its desktop entry, manual page, icons, copyright and changelog;
-# installed into a scratch root and removed again, it leaves nothing behind.
+# the GNOME Shell extension for all users, named for its UUID; installed into a scratch root
+# and removed again, it leaves nothing behind.
 # Usage: package.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -29,6 +30,9 @@ expected="./usr/bin/tarnwell
 ./usr/share/applications/tarnwell.desktop
 ./usr/share/doc/tarnwell/changelog.gz
 ./usr/share/doc/tarnwell/copyright
+./usr/share/gnome-shell/extensions/tarnwell@tarnwell.example/extension.js
+./usr/share/gnome-shell/extensions/tarnwell@tarnwell.example/metadata.json
+./usr/share/gnome-shell/extensions/tarnwell@tarnwell.example/org.tarnwell.Shell1.xml
 $(for size in $icon_sizes; do echo "./usr/share/icons/hicolor/${size}x$size/apps/tarnwell.png"; done | sort)
 ./usr/share/man/man1/tarnwell.1.gz
 ./usr/share/tarnwell/kwin_windows.js"
@@ -63,6 +67,10 @@ for size in $icon_sizes; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/tarnwell.png
     [ "$(file -b "$icon" | cut -d, -f2)" = " $size x $size" ] || fail "the $size-pixel icon is $(file -b "$icon")"
 done
+
+extension=$root/usr/share/gnome-shell/extensions/tarnwell@tarnwell.example
+python3 -c 'import json, sys; m = json.load(open(sys.argv[1])); sys.exit(m["uuid"] != "tarnwell@tarnwell.example" or "43" not in m["shell-version"])' \
+    "$extension/metadata.json" || fail "the extension's metadata does not name its folder and GNOME 43"
 
 "${dpkg[@]}" --purge tarnwell >"$out/remove.log" 2>&1 || { cat "$out/remove.log" >&2; fail "dpkg could not remove it"; }
 left=$(cd "$root" && find . -mindepth 1 ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg' \
