@@ -13,7 +13,7 @@ namespace {
 // the Wayland main.cpp) and not listed.
 int usage()
 {
-    std::fprintf(stderr, "usage: tarnwell [--quit | --present-whole] [--display-backend=x11|wayland]\n");
+    std::fprintf(stderr, "usage: tarnwell [--quit | --present-whole] [--display-backend=gnome|wayland|x11]\n");
     return 2;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bus.h"
 #include "loop.h"
 
 namespace {
@@ -55,4 +56,13 @@ bool askSessionInstanceToQuit(sd_bus* bus)
     sd_bus_message_unref(call);
     sd_bus_error_free(&error);
     return asked;
+}
+
+int quitSessionInstance()
+{
+    bool asked = openBus() && askSessionInstanceToQuit(bus);
+    if (!asked)
+        std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
+    closeBus();
+    return asked ? 0 : 1;
 }

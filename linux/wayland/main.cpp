@@ -158,15 +158,6 @@ void disconnectWindowAccount()
         disconnectKWin();
 }
 
-int quitRunning()
-{
-    bool asked = openBus() && askSessionInstanceToQuit(bus);
-    if (!asked)
-        std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
-    closeBus();
-    return asked ? 0 : 1;
-}
-
 int run()
 {
     std::string error;
@@ -210,7 +201,7 @@ int runWayland(const ProgramOptions& options)
     dumpAfter = options.dumpAfter;
     dumpPath = options.dumpPath;
     if (options.quit)
-        return quitRunning();
+        return quitSessionInstance();
     if (!connectWayland())
         return 1;
     std::string missing = missingGlobals();

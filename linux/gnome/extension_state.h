@@ -1,0 +1,14 @@
+// Why the extension's bus name is missing, asked of the shell's own extensions interface
+// (org.gnome.Shell.Extensions), and the one step that mends it where the program may take it.
+#pragma once
+
+#include <string>
+
+#include <systemd/sd-bus.h>
+
+// The extension's UUID, as the package installs it.
+extern const char* const extensionUuid;
+
+// When the extension is installed but disabled, asks the shell to enable it and says so on
+// standard error; true then. Otherwise false, with the one line that tells the user what to do.
+bool mendMissingExtension(sd_bus* bus, std::string& advice);
