@@ -16,3 +16,4 @@ target_link_libraries(gnome-windows-dump PRIVATE tarnwell-gnome-reports tarnwell
 gnome_test(host_windows 2)
 set_property(TEST gnome-host_windows APPEND PROPERTY ENVIRONMENT
   "WINDOWS_DUMP=$<TARGET_FILE:gnome-windows-dump>;TARNWELL_SIM=$<TARGET_FILE:tarnwell-sim>")
+gnome_program_test(refusals 1)
