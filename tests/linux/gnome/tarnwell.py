@@ -5,7 +5,7 @@ import shutil
 import subprocess
 import time
 
-from gnome import Failure, Shot, has_owner, log, wait
+from gnome import SNOW_ACTOR, Failure, Shot, has_owner, log, shell, wait
 
 INSTANCE = "org.tarnwell.Tarnwell"
 
@@ -67,6 +67,16 @@ def differ(shot, reference, box):
     return count
 
 
+def bare_shot(name):
+    """A shot of the desktop as it stands with the snow actor hidden for it: the reference the
+    snow is counted against."""
+    shell("(%s).visible = false; true" % SNOW_ACTOR)
+    try:
+        return Shot(name)
+    finally:
+        shell("(%s).visible = true; true" % SNOW_ACTOR)
+
+
 def above(frame, rows=12):
     """The strip of rows right above a frame (x, y, w, h)."""
     x, y, w, _ = frame
@@ -82,4 +92,3 @@ def poll_shots(condition, seconds, what, name=None):
 
 
 
-__all__ = ["Tarnwell", "run_tarnwell", "differ", "above", "poll_shots", "log", "Failure"]
