@@ -18,3 +18,4 @@ set_property(TEST gnome-host_windows APPEND PROPERTY ENVIRONMENT
   "WINDOWS_DUMP=$<TARGET_FILE:gnome-windows-dump>;TARNWELL_SIM=$<TARGET_FILE:tarnwell-sim>")
 gnome_program_test(refusals 1)
 gnome_program_test(program_lifecycle 1)
+gnome_program_test(program_menu 1)

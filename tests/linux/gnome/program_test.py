@@ -5,7 +5,7 @@ monitor), no bank over the top bar; a moved window's snow falls from the old edg
 gathers on the new one; a full-screen window makes the snow give way on every monitor and it comes back; a minimised window and one on
 another workspace carry none."""
 from gnome import Failure, Shot, Window, log, main, wait
-from tarnwell import Tarnwell, above, bare_shot, differ, poll_shots
+from tarnwell import Tarnwell, no_banners, above, bare_shot, differ, poll_shots
 
 GREY, OLIVE = (0x50, 0x50, 0x58), (0x60, 0x70, 0x30)
 BANK = 150  # snow pixels in the 12 rows over an edge that make a bank there
@@ -28,6 +28,7 @@ def banked(shot, reference, frame):
 
 
 def run():
+    no_banners()
     left = Window("left", GREY)
     left.place(200, 300, 500, 350)
     right = Window("right", OLIVE)

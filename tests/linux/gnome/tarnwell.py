@@ -67,7 +67,15 @@ def differ(shot, reference, box):
     return count
 
 
-def bare_shot(name):
+def no_banners():
+    """Takes the shell's own notifications (unsafe mode, a privileged user) off the screen, so
+    that no banner comes or goes between a shot and its reference."""
+    shell("Main.messageTray.getSources().forEach(s => s.destroy()); true")
+    wait(lambda: shell("Main.messageTray._banner === null && Main.messageTray._bannerBin.get_n_children() === 0"), 20,
+         "no notification banner")
+
+
+def bare_shot(name=None):
     """A shot of the desktop as it stands with the snow actor hidden for it: the reference the
     snow is counted against."""
     shell("(%s).visible = false; true" % SNOW_ACTOR)
