@@ -28,6 +28,8 @@
 
 namespace {
 
+// Larger than any stage of real monitors: a bigger one is a broken report, not a canvas.
+constexpr std::int64_t largestCanvas = std::int64_t{1} << 28;  // words
 // How long a start waits for an extension it just enabled to take its name.
 constexpr std::uint64_t enableWait = 5000000;  // microseconds
 
@@ -96,15 +98,19 @@ void frameAnswered()
         frame();
 }
 
-// A report from the shell: a new stage gets a new canvas (the world starts again).
+// A report from the shell: a new stage gets a new canvas (the world starts again). One that
+// cannot be taken leaves the last one's windows as they were.
 bool takeReport(sd_bus_message* message, std::string& error)
 {
     ShellReport report;
     if (!readShellMessage(message, report, error))
         return false;
-    readShellReport(report, getpid(), shellPid, view);
-    reportFailed = false;
     if (report.stageWidth != stageWidth || report.stageHeight != stageHeight) {
+        if (std::int64_t{report.stageWidth} * report.stageHeight > largestCanvas) {
+            error = "the shell reports a stage of " + std::to_string(report.stageWidth) + "x" +
+                    std::to_string(report.stageHeight) + ", too large for a canvas";
+            return false;
+        }
         stageWidth = report.stageWidth;
         stageHeight = report.stageHeight;
         dropShellCanvas();
@@ -115,6 +121,8 @@ bool takeReport(sd_bus_message* message, std::string& error)
         if (!passShellCanvas(bus, shellOwnerName.c_str(), error))
             return false;
     }
+    readShellReport(report, getpid(), shellPid, view);
+    reportFailed = false;
     return true;
 }
 
