@@ -6,7 +6,8 @@ endfunction()
 gnome_program_test(program 2)
 
 # The reports' translation natively.
-add_executable(gnome-host-tests ${CMAKE_CURRENT_LIST_DIR}/shell_report_test.cpp)
+add_executable(gnome-host-tests ${CMAKE_CURRENT_LIST_DIR}/shell_report_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_messages_test.cpp)
 target_link_libraries(gnome-host-tests PRIVATE tarnwell-gnome-reports GTest::gtest_main)
 add_gtests(gnome-host-tests)
 

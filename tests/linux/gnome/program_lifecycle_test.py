@@ -1,4 +1,5 @@
-"""tarnwell's life on the real gnome-shell: each quit signal ends it with 0 and takes the
+"""tarnwell's life on the real gnome-shell (and a report from a client that is not the
+extension, which it ignores): each quit signal ends it with 0 and takes the
 snow; killed, its snow actor goes (how soon is logged); the extension disabled, it waits quietly
 (no exit, next to no CPU) and registers again when the extension is enabled; locked, no
 snow and no button; unlocked, both back."""
@@ -7,8 +8,11 @@ import signal
 import subprocess
 import time
 
-from gnome import NAME, UUID, Failure, has_owner, log, main, shell, snow_state, wait
-from tarnwell import Tarnwell
+from gi.repository import GLib
+
+from gnome import INTERFACE, NAME, PATH, SNOW_ACTOR, UUID, Failure, connect, has_owner, log, main, session, shell, \
+    snow_state, wait
+from tarnwell import INSTANCE, Tarnwell
 
 BUTTON = "Main.panel.statusArea.tarnwell !== undefined"
 
@@ -23,6 +27,23 @@ def started():
     program = Tarnwell()
     wait(program.registered, 20, "tarnwell registered: %s" % program.output())
     return program
+
+
+def forged_report():
+    """A Changed signal sent to the program by a client that is not the extension, telling of
+    a 1x1 stage: the program must not take it (it would pass the shell a 1x1 canvas)."""
+    program = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                "GetNameOwner", GLib.Variant("(s)", (INSTANCE,)), None, 0, 5000, None).unpack()[0]
+    forger = connect()
+    forger.emit_signal(program, PATH, INTERFACE, "Changed", GLib.Variant(
+        "((iiia(iiiiiiii)a(siiii))a(tiiiibibuii))", ((1, 1, 0, [(0, 0, 1, 1, 0, 0, 1, 1)], []), [])))
+    # Answered after the signal, in the order they came: the program has read it by then.
+    forger.call_sync(program, "/MenuBar", "com.canonical.dbusmenu", "GetLayout", GLib.Variant("(iias)", (0, 0, [])),
+                     None, 0, 5000, None)
+    forger.close_sync(None)
+    width = shell("(%s).width" % SNOW_ACTOR)
+    if width != 1600:
+        raise Failure("a report from another client was taken: the snow is %s wide" % width)
 
 
 def run():
@@ -42,6 +63,7 @@ def run():
     program.process.wait()
 
     program = started()
+    forged_report()
     wait(lambda: shell(BUTTON), 20, "the program's button in the top bar")
     subprocess.run(["gnome-extensions", "disable", UUID], check=True)
     wait(lambda: not has_owner(NAME) and snow_state() is None, 20, "the extension gone")
