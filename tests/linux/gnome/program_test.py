@@ -42,11 +42,20 @@ def run():
         return all(c >= BANK for c in snowed.counts)
     shot = poll_shots(snowed, 90, "snow on both windows' top edges", "snow")
     log("snow banked over the windows: %s" % snowed.counts)
-    # The top bar hides what lies behind it and carries no snow: no bank along it, nor where a
-    # bank of its would hang, below the work area's top (the lowest a ledge's snow may sit).
-    for rows in ((0, 20, 1600, 12), (0, 50, 1600, 12)):
-        bar = differ(shot, reference, rows) - differ(shot, reference, (0, rows[1] + 150, 1600, 12))
-        if bar >= BANK:
+    # The top bar hides what lies behind it and carries no snow: no bank over its content (the
+    # rows right above the lowest a ledge's snow may sit under a monitor's top, 29), nor right
+    # above the work area's top's (61). Each shot is held against one without snow right
+    # after it (the clock moves), less the rows just above, which the same flakes cross;
+    # three pairs summed.
+    for surface in (29, 61):
+        rows, control = (0, surface - 6, 1600, 6), (0, surface - 18, 1600, 6)
+        bar = 0
+        for _ in range(3):
+            shot = Shot()
+            bare = bare_shot()
+            bar += differ(shot, bare, rows) - differ(shot, bare, control)
+        log("snow pixels in the rows %s by the top bar, less those above them, over three shots: %d" % (rows, bar))
+        if bar >= 3 * BANK:
             raise Failure("a bank of %d pixels in the rows %s by the top bar" % (bar, rows))
 
     # Each column of an edge's snow falls as one flake once it is deep enough: the move waits
