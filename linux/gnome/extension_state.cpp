@@ -147,15 +147,15 @@ bool mendMissingExtension(sd_bus* bus, std::string& advice)
     }
     if (state == disabledState || state == initializedState)
         return enable(bus, advice);
+    // Enabled while the shell still starts (at login): its name comes in a moment.
+    if (state == enabledState)
+        return true;
     if (state == errorState)
         advice = std::string("the GNOME Shell extension ") + extensionUuid + " failed in the shell (" + failure +
                  "): reinstall the package tarnwell, then log out and back in once";
     else if (state == outOfDateState)
         advice = std::string("the GNOME Shell extension ") + extensionUuid + " does not support GNOME Shell " +
                  shellVersion(bus) + ": install the package tarnwell made for it";
-    else if (state == enabledState)
-        advice = std::string("the GNOME Shell extension ") + extensionUuid +
-                 " is enabled but does not answer: log out and back in once";
     else
         advice = std::string("the GNOME Shell extension ") + extensionUuid + " is not ready (state " +
                  std::to_string(static_cast<int>(state)) + "): try again in a moment";

@@ -9,6 +9,7 @@
 // The extension's UUID, as the package installs it.
 extern const char* const extensionUuid;
 
-// When the extension is installed but disabled, asks the shell to enable it and says so on
-// standard error; true then. Otherwise false, with the one line that tells the user what to do.
+// Whether the extension's name may come: true when the shell has it enabled, or when it was
+// installed but disabled and the shell, asked, enabled it (said on standard error). Otherwise
+// false, with the one line that tells the user what to do.
 bool mendMissingExtension(sd_bus* bus, std::string& advice);

@@ -30,7 +30,7 @@ namespace {
 
 // Larger than any stage of real monitors: a bigger one is a broken report, not a canvas.
 constexpr std::int64_t largestCanvas = std::int64_t{1} << 28;  // words
-// How long a start waits for an extension it just enabled to take its name.
+// How long a start waits for an enabled extension to take its name.
 constexpr std::uint64_t enableWait = 5000000;  // microseconds
 
 std::string shellOwnerName;  // the extension's unique name while the program is registered
@@ -206,7 +206,7 @@ bool shellNamed()
     return asked && owned;
 }
 
-// The extension's name has an owner, or got one once the shell was asked to enable it; else
+// The extension's name has an owner, or got one soon after the shell said it is enabled; else
 // false, with what the user must do.
 bool extensionReady(std::string& advice)
 {
@@ -217,8 +217,8 @@ bool extensionReady(std::string& advice)
     std::uint64_t deadline = monotonicUs() + enableWait;
     while (!shellNamed()) {
         if (monotonicUs() >= deadline) {
-            advice = std::string("GNOME Shell enabled its extension ") + extensionUuid +
-                     " but it did not start: log out and back in once";
+            advice = std::string("the GNOME Shell extension ") + extensionUuid +
+                     " is enabled but does not answer: log out and back in once";
             return false;
         }
         usleep(20000);
