@@ -20,3 +20,4 @@ set_property(TEST gnome-host_windows APPEND PROPERTY ENVIRONMENT
 gnome_program_test(refusals 1)
 gnome_program_test(program_lifecycle 1)
 gnome_program_test(program_menu 1)
+gnome_program_test(program_dock 1 dash-to-dock@micxgx.gmail.com)

@@ -37,11 +37,14 @@ def run():
     program = Tarnwell()
     wait(program.registered, 20, "tarnwell registered with the shell: %s" % program.output())
 
+    # Settled snow, not a plough or a flake passing: a bank, and most of the row right above
+    # each edge covered.
     def snowed(shot):
-        snowed.counts = [banked(shot, reference, w.frame()) for w in (left, right)]
-        return all(c >= BANK for c in snowed.counts)
+        snowed.counts = [(banked(shot, reference, w.frame()), differ(shot, reference, above(w.frame(), 1)))
+                         for w in (left, right)]
+        return all(bank >= BANK and row >= w.frame()[2] * 3 // 5 for (bank, row), w in zip(snowed.counts, (left, right)))
     shot = poll_shots(snowed, 90, "snow on both windows' top edges", "snow")
-    log("snow banked over the windows: %s" % snowed.counts)
+    log("snow banked over the windows, and in the row right above them: %s" % snowed.counts)
     # The top bar hides what lies behind it and carries no snow: no bank over its content (the
     # rows right above the lowest a ledge's snow may sit under a monitor's top, 29), nor right
     # above the work area's top's (61). Each shot is held against one without snow right
@@ -58,10 +61,8 @@ def run():
         if bar >= 3 * BANK:
             raise Failure("a bank of %d pixels in the rows %s by the top bar" % (bar, rows))
 
-    # Each column of an edge's snow falls as one flake once it is deep enough: the move waits
-    # for a shot with most of the row right above the frame covered.
-    poll_shots(lambda shot: differ(shot, reference, above(left.frame(), 1)) >= 300, 90,
-               "most of the row above the window covered", "deep")
+    # Each column of an edge's snow falls as one flake once it is deep enough: the move comes
+    # right after a shot with most of the row right above the frame covered (as above).
     # Moved down: the old edge's snow falls through the strip between the two edges (more
     # snow there than in as many rows of mid-air), none stays, and a bank gathers on the new edge.
     old = left.frame()
