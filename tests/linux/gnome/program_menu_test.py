@@ -52,7 +52,8 @@ def click(pointer, label):
     item = "%s.menu._getMenuItems()[%d]" % (BUTTON, index)
     pointer.click(*centre(box(item)), ready=lambda: shell("%s.hover" % item),
                   pressed=lambda: shell("%s.has_style_pseudo_class('active')" % item))
-    wait(lambda: not shell("%s.menu.isOpen" % BUTTON), 20, "the menu closed after %s" % label)
+    # Quit takes the button with the program.
+    wait(lambda: shell("(b => b === undefined || !b.menu.isOpen)(%s)" % BUTTON), 20, "the menu closed after %s" % label)
     log("clicked %s" % label)
 
 
