@@ -72,8 +72,10 @@ def run():
     click(pointer, "Snowstorm")
     wait(lambda: row("Snowstorm")[1] == DOT and row("Steady Snow")[1] == NONE, 20, "the snowstorm's radio")
 
-    # The open menu stays above the snow: two shots of it are the same inside its box while
-    # the snow beside and below it moves on. The pointer is kept off it, so no row lights up.
+    # The open menu stays above the snow: three shots in a row are the same inside its box
+    # while the snow below it moves on (its rows may still be rebuilt just after it opens, so
+    # the shots are taken until they agree; through a snowstorm above the menu they never would).
+    # The pointer is kept off it, so no row lights up.
     shell("const {GLib} = imports.gi; globalThis.tarnwellTestPointer.notify_absolute_motion("
           "GLib.get_monotonic_time(), 100, 800); true")
     wait(lambda: shell("global.get_pointer().slice(0, 2)") == [100, 800], 10, "the pointer off the menu")
@@ -81,10 +83,14 @@ def run():
     menu = box("%s.menu.box" % BUTTON)
     x, y, w, h = menu
     inside, below = (x + 12, y + 12, w - 24, h - 24), (x, y + h + 10, w, 200)
-    first = Shot("menu-1")
-    poll_shots(lambda shot: differ(shot, first, below) > 0, 20, "the snow moving below the open menu", "menu-2")
-    if differ(Shot("menu-3"), first, inside) != 0:
-        raise Failure("snow over the open menu")
+    shots = [Shot("menu-1"), Shot("menu-2")]
+
+    def still(shot):
+        shots.append(shot)
+        first, second, third = shots[-3:]
+        return differ(second, first, inside) == 0 and differ(third, second, inside) == 0 and \
+            differ(third, first, below) > 0
+    poll_shots(still, 20, "the open menu above the moving snow", "menu")
     shell("%s.menu.close(false); true" % BUTTON)
     wait(lambda: not shell("%s.menu.isOpen" % BUTTON), 20, "the menu closed")
 
