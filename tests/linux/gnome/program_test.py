@@ -30,9 +30,12 @@ def banked(shot, reference, frame):
 def run():
     no_banners()
     left = Window("left", GREY)
-    left.place(200, 300, 500, 350)
     right = Window("right", OLIVE)
     right.place(1900, 250, 600, 400)
+    # The desktop without snow as it will be once the left window has moved, and as it is.
+    left.place(200, 550, 500, 350)
+    moved_reference = Shot("moved-reference")
+    left.place(200, 300, 500, 350)
     reference = Shot("reference")
     program = Tarnwell()
     wait(program.registered, 20, "tarnwell registered with the shell: %s" % program.output())
@@ -43,8 +46,28 @@ def run():
         snowed.counts = [(banked(shot, reference, w.frame()), differ(shot, reference, above(w.frame(), 1)))
                          for w in (left, right)]
         return all(bank >= BANK and row >= w.frame()[2] * 3 // 5 for (bank, row), w in zip(snowed.counts, (left, right)))
-    shot = poll_shots(snowed, 90, "snow on both windows' top edges", "snow")
+    poll_shots(snowed, 90, "snow on both windows' top edges", "snow")
     log("snow banked over the windows, and in the row right above them: %s" % snowed.counts)
+
+    # Moved down right after that shot (each column of an edge's snow falls as one flake once it
+    # is deep enough): the old edge's snow falls through the strip between the two edges (more
+    # snow there than in as many rows of mid-air), none stays, and a bank gathers on the new edge.
+    old = left.frame()
+    left.place(200, 550, 500, 350)
+    reference = moved_reference
+    spill = (200, old[1] + 2, 500, 550 - old[1] - 20)
+
+    def spilled(shot):
+        spilled.extra = differ(shot, reference, spill) - differ(shot, reference, lifted(spill, spill[3] + 40))
+        return spilled.extra >= SPILL
+    try:
+        poll_shots(spilled, 20, "the old edge's snow falling", "spill")
+    except Failure:
+        raise Failure("the old edge's snow did not fall: %d pixels more than in mid-air" % spilled.extra)
+    log("the old edge's snow falling: %d pixels more than in mid-air" % spilled.extra)
+    poll_shots(lambda shot: banked(shot, reference, left.frame()) >= BANK and
+               banked(shot, reference, old) < BANK // 3, 90, "snow on the new edge and none on the old", "moved")
+
     # The top bar hides what lies behind it and carries no snow: no bank over its content (the
     # rows right above the lowest a ledge's snow may sit under a monitor's top, 29), nor right
     # above the work area's top's (61). Each shot is held against one without snow right
@@ -60,26 +83,6 @@ def run():
         log("snow pixels in the rows %s by the top bar, less those above them, over three shots: %d" % (rows, bar))
         if bar >= 3 * BANK:
             raise Failure("a bank of %d pixels in the rows %s by the top bar" % (bar, rows))
-
-    # Each column of an edge's snow falls as one flake once it is deep enough: the move comes
-    # right after a shot with most of the row right above the frame covered (as above).
-    # Moved down: the old edge's snow falls through the strip between the two edges (more
-    # snow there than in as many rows of mid-air), none stays, and a bank gathers on the new edge.
-    old = left.frame()
-    left.place(200, 550, 500, 350)
-    reference = bare_shot("moved-reference")
-    spill = (200, old[1] + 2, 500, 550 - old[1] - 20)
-
-    def spilled(shot):
-        spilled.extra = differ(shot, reference, spill) - differ(shot, reference, lifted(spill, spill[3] + 40))
-        return spilled.extra >= SPILL
-    try:
-        poll_shots(spilled, 20, "the old edge's snow falling", "spill")
-    except Failure:
-        raise Failure("the old edge's snow did not fall: %d pixels more than in mid-air" % spilled.extra)
-    log("the old edge's snow falling: %d pixels more than in mid-air" % spilled.extra)
-    poll_shots(lambda shot: banked(shot, reference, left.frame()) >= BANK and
-               banked(shot, reference, old) < BANK // 3, 90, "snow on the new edge and none on the old", "moved")
 
     # Full screen: the snow gives way everywhere (the second monitor as it was before the
     # program started), and comes back after.
