@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "gnome_program.h"
 #include "wayland_program.h"
 #include "x11_program.h"
 
@@ -29,6 +30,7 @@ bool always()
 }
 
 constexpr DisplayHost hosts[] = {
+    {"gnome", gnomeSession, runGnome},
     {"wayland", waylandSession, runWayland},
     {"x11", always, runX11},
 };

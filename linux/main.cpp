@@ -14,7 +14,7 @@ namespace {
 // the Wayland main.cpp) and not listed.
 void usage(std::FILE* to)
 {
-    std::fprintf(to, "usage: tarnwell [--help | --quit | --present-whole] [--display-backend=x11|wayland]\n");
+    std::fprintf(to, "usage: tarnwell [--help | --quit | --present-whole] [--display-backend=gnome|wayland|x11]\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bus.h"
 #include "clock.h"
 #include "loop.h"
 
@@ -84,4 +85,15 @@ bool askSessionInstanceToQuit(sd_bus* bus)
     sd_bus_message_unref(call);
     sd_bus_error_free(&error);
     return asked;
+}
+
+int quitSessionInstance()
+{
+    bool opened = openBus();
+    bool answers = opened && busAnswers(bus);
+    bool asked = answers && askSessionInstanceToQuit(bus);
+    if (!asked && answers == opened)
+        std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
+    closeBus();
+    return asked ? 0 : 1;
 }

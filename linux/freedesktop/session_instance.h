@@ -18,3 +18,5 @@ enum class SessionInstance {
 SessionInstance claimSessionInstance(sd_bus* bus);
 // Asks the owner of the name to quit; false when none runs.
 bool askSessionInstanceToQuit(sd_bus* bus);
+// tarnwell --quit where the bus holds the instance: the exit code, with a line when none runs.
+int quitSessionInstance();

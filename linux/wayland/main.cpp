@@ -183,17 +183,6 @@ void disconnectWindowAccount()
         disconnectKWin();
 }
 
-int quitRunning()
-{
-    bool opened = openBus();
-    bool answers = opened && busAnswers(bus);
-    bool asked = answers && askSessionInstanceToQuit(bus);
-    if (!asked && answers == opened)
-        std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
-    closeBus();
-    return asked ? 0 : 1;
-}
-
 int run()
 {
     std::string error;
@@ -237,7 +226,7 @@ int runWayland(const ProgramOptions& options)
     dumpAfter = options.dumpAfter;
     dumpPath = options.dumpPath;
     if (options.quit)
-        return quitRunning();
+        return quitSessionInstance();
     // A quit signal during a wait of the start ends the program as one in the loop does.
     if (!connectWayland())
         return quitSignalled() ? 0 : 1;

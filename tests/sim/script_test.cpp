@@ -143,6 +143,18 @@ TEST(Script, TaskbarsByClass)
     }
 }
 
+// A panel flush with its monitor's top carries no snow and hides what lies behind it.
+TEST(Script, PanelFlag)
+{
+    for (bool panel : {false, true}) {
+        SCOPED_TRACE(panel ? "panel" : "no flag");
+        Outcome r = run(std::string("screen 640 480\nwindow 1 Shell_TrayWnd 0 0 640 40 monitor=0") +
+                        (panel ? " panel" : "") + "\nwindow 2 App 100 20 400 300 monitor=40\nstep 0.01\ndump\n");
+        ASSERT_EQ(r.code, 0) << r.errors;
+        EXPECT_EQ(r.out.find("ledge window=1 ") != std::string::npos, !panel);
+    }
+}
+
 TEST(Script, SameSeedSameOutput)
 {
     const char* scene = "seed 99\nscreen 640 480\nwindow 1 A 50 100 400 300\nwindow 2 Shell_TrayWnd 0 440 640 480\n"

@@ -22,6 +22,8 @@ void writeWindowScript(std::ostream& out, const Rect& screen, const std::vector<
             out << " norect";
         if (w.self)
             out << " self";
+        if (w.panelAtTop)
+            out << " panel";
         if (w.hasMonitor)
             out << " monitor=" << w.monitorTop;
         else

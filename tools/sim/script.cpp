@@ -124,6 +124,8 @@ bool flag(Line& line, const std::string& name, WindowInfo& window)
         window.hasRect = false;
     else if (name == "self")
         window.self = true;
+    else if (name == "panel")
+        window.panelAtTop = true;
     else if (name == "nomonitor")
         window.hasMonitor = false;
     else if (name.rfind("monitor=", 0) == 0) {

@@ -5,8 +5,8 @@
 # org.gnome.Shell.Eval and screenshots to the tests). Everything it starts ends with it.
 #
 # From ctest: EXTENSION (the built extension's folder, as the package installs it),
-# TEST_OUTPUT (kept logs and screenshots). Optional: GNOME_MONITORS (side by side, 1600x900
-# each, default 1), GNOME_EXTENSIONS (more installed extensions' UUIDs to enable),
+# TEST_OUTPUT (kept logs and screenshots). Optional: GNOME_MONITORS (side by side, GNOME_MONITOR_SIZE
+# (default 1600x900) each, default 1), GNOME_EXTENSIONS (more installed extensions' UUIDs to enable),
 # GNOME_LIMIT (seconds before the watchdog ends the test, default 150).
 source "$(dirname "${BASH_SOURCE[0]}")/../../harness/common.sh" gnome
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -50,7 +50,7 @@ enable-animations=false
 KEYFILE
 
 monitors=()
-for _ in $(seq "${GNOME_MONITORS:-1}"); do monitors+=(--virtual-monitor 1600x900); done
+for _ in $(seq "${GNOME_MONITORS:-1}"); do monitors+=(--virtual-monitor "${GNOME_MONITOR_SIZE:-1600x900}"); done
 keep "$harness_dir/gnome-shell.log" gnome-shell --headless --wayland --no-x11 "${monitors[@]}"
 shell_pid=$kept_pid
 export SHELL_PID=$shell_pid WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland

@@ -34,6 +34,12 @@ expect 1 "cannot open the X display" WAYLAND_DISPLAY=wayland-none TARNWELL_BACKE
 expect 1 "cannot open the X display" WAYLAND_DISPLAY=wayland-none TARNWELL_BACKEND=wayland -- --display-backend=x11
 expect 1 "cannot open the X display" XDG_SESSION_TYPE=x11 --
 expect 2 "names no display backend" TARNWELL_BACKEND=mir --
+# GNOME named by the session but no GNOME Shell on a bus: not the GNOME host. Asked for, it
+# needs the session bus.
+expect 1 "cannot open the X display" XDG_CURRENT_DESKTOP=ubuntu:GNOME --
+expect 1 "cannot connect to the Wayland compositor" XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=wayland-none --
+expect 1 "no session bus, which Tarnwell on GNOME needs" TARNWELL_BACKEND=gnome --
+expect 1 "no session bus, which Tarnwell on GNOME needs" -- --display-backend=gnome
 expect 2 "usage" -- --display-backend
 expect 2 "there is none on Wayland" WAYLAND_DISPLAY=wayland-none -- --selftest-readback 5
 expect 2 "is for Wayland" WAYLAND_DISPLAY=wayland-none TARNWELL_BACKEND=x11 -- --selftest-dump 5 canvas.dump
