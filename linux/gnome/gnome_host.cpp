@@ -12,7 +12,6 @@
 #include <string>
 
 #include "bus.h"
-#include "canvas.h"
 #include "clock.h"
 #include "dbusmenu.h"
 #include "desktop.h"
@@ -114,7 +113,7 @@ bool takeReport(sd_bus_message* message, std::string& error)
         stageWidth = report.stageWidth;
         stageHeight = report.stageHeight;
         dropShellCanvas();
-        if (!setScreenLayout(0, 0, stageWidth, stageHeight, makeShellCanvas) || pixels == nullptr) {
+        if (!setScreenLayout(0, 0, stageWidth, stageHeight, makeShellCanvas) || canvasView().pixels == nullptr) {
             error = "no canvas for the shell's stage of " + std::to_string(stageWidth) + "x" + std::to_string(stageHeight);
             return false;
         }

@@ -14,4 +14,4 @@ add_library(tarnwell-gnome-program STATIC
   ${CMAKE_CURRENT_LIST_DIR}/extension_state.cpp
 )
 target_compile_definitions(tarnwell-gnome-program PRIVATE TARNWELL_GNOME_UUID="${gnome_uuid}")
-target_link_libraries(tarnwell-gnome-program PUBLIC tarnwell-gnome-reports tarnwell-freedesktop tarnwell-shell)
+target_link_libraries(tarnwell-gnome-program PUBLIC tarnwell-gnome-reports tarnwell-freedesktop tarnwell-app)

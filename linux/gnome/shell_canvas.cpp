@@ -11,7 +11,7 @@
 
 #include "changes.h"
 #include "shell_messages.h"
-#include "world.h"
+#include "hosting.h"
 
 bool presentWholeCanvas = false;
 void (*shellFrameAnswered)() = nullptr;
@@ -144,7 +144,7 @@ void presentShellFrame(const Rect* areas, std::size_t count)
         return;
     // With no ledge nothing settles or stands: all that a frame draws moves, and the search
     // would only find all of it again.
-    bool search = !ledges.empty();
+    bool search = anyLedge();
     if (presentWholeCanvas || sendAll || (search && shownStale)) {
         boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
         if (!presentWholeCanvas)

@@ -9,7 +9,7 @@
 
 #include <systemd/sd-bus.h>
 
-#include "screen.h"
+#include "rect.h"
 
 // The measurement switch: the whole canvas every frame, nothing compared.
 extern bool presentWholeCanvas;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "window_info.h"
 
 struct ShellMonitor {
     std::int32_t x, y, width, height;
