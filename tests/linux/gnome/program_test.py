@@ -5,7 +5,7 @@ monitor), no bank over the top bar; a moved window's snow falls from the old edg
 gathers on the new one; a full-screen window makes the snow give way on every monitor and it comes back; a minimised window and one on
 another workspace carry none."""
 from gnome import Failure, Shot, Window, log, main, wait
-from tarnwell import Tarnwell, no_banners, above, bare_shot, differ, poll_shots
+from tarnwell import AreaShot, Tarnwell, no_banners, above, bare_shot, differ, poll_shots
 
 GREY, OLIVE = (0x50, 0x50, 0x58), (0x60, 0x70, 0x30)
 BANK = 150  # snow pixels in the 12 rows over an edge that make a bank there
@@ -60,8 +60,11 @@ def run():
     def spilled(shot):
         spilled.extra = differ(shot, reference, spill) - differ(shot, reference, lifted(spill, spill[3] + 40))
         return spilled.extra >= SPILL
+    # Shots of the strip and its mid-air alone, taken faster than the whole stage's: the
+    # fastest flakes cross the strip in two seconds.
+    area = (spill[0], spill[1] - spill[3] - 40, spill[2], 2 * spill[3] + 40)
     try:
-        poll_shots(spilled, 20, "the old edge's snow falling", "spill")
+        wait(lambda: spilled(AreaShot(area)), 20, "the old edge's snow falling")
     except Failure:
         raise Failure("the old edge's snow did not fall: %d pixels more than in mid-air" % spilled.extra)
     log("the old edge's snow falling: %d pixels more than in mid-air" % spilled.extra)

@@ -5,7 +5,12 @@ import shutil
 import subprocess
 import time
 
-from gnome import SNOW_ACTOR, Failure, Shot, has_owner, log, shell, wait
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf, GLib  # noqa: E402
+
+from gnome import SNOW_ACTOR, Failure, Shot, has_owner, log, session, shell, wait  # noqa: E402
 
 INSTANCE = "org.tarnwell.Tarnwell"
 
@@ -54,13 +59,35 @@ def run_tarnwell(*arguments):
     return done.returncode, done.stdout.decode()
 
 
+class AreaShot:
+    """A screenshot of a box of the stage only (quicker to take than the whole stage), its pixels
+    placed as the whole stage's shot would hold them."""
+
+    def __init__(self, box):
+        self.x, self.y, w, h = box
+        path = os.path.join(os.environ["TEST_SHOTS"], "area.png")
+        reply = session.call_sync("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                  "org.gnome.Shell.Screenshot", "ScreenshotArea",
+                                  GLib.Variant("(iiiibs)", (self.x, self.y, w, h, False, path)),
+                                  GLib.VariantType("(bs)"), 0, 20000, None)
+        if not reply.unpack()[0]:
+            raise Failure("no screenshot of %s" % (box,))
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(path)
+        self.width, self.height = self.x + pixbuf.get_width(), self.y + pixbuf.get_height()
+        self.stride, self.channels = pixbuf.get_rowstride(), pixbuf.get_n_channels()
+        self.data = pixbuf.get_pixels()
+
+
 def differ(shot, reference, box):
-    """Pixels of the box (x, y, w, h) that differ between the two shots."""
+    """Pixels of the box (x, y, w, h) that differ between the two shots (the first may be an
+    AreaShot holding the box)."""
     x, y, w, h = box
+    x0, y0 = getattr(shot, "x", 0), getattr(shot, "y", 0)
     count = 0
-    for yy in range(max(y, 0), min(y + h, shot.height)):
-        a = yy * shot.stride + x * shot.channels
-        row, ref = shot.data[a:a + w * shot.channels], reference.data[a:a + w * shot.channels]
+    for yy in range(max(y, y0), min(y + h, shot.height)):
+        a = (yy - y0) * shot.stride + (x - x0) * shot.channels
+        r = yy * reference.stride + x * reference.channels
+        row, ref = shot.data[a:a + w * shot.channels], reference.data[r:r + w * reference.channels]
         if row == ref:
             continue
         count += sum(1 for i in range(0, len(row), shot.channels) if row[i:i + 3] != ref[i:i + 3])
