@@ -89,6 +89,20 @@ const sd_bus_vtable reportTable[] = {
     SD_BUS_VTABLE_END,
 };
 
+// KWin's unique name on the bus; false when it has none.
+bool askKWinOwner(sd_bus* bus, std::string& owner, sd_bus_error* busError)
+{
+    sd_bus_message* reply = nullptr;
+    const char* name = nullptr;
+    bool owned = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "GetNameOwner", busError, &reply, "s", kwinName) >= 0 &&
+                 sd_bus_message_read(reply, "s", &name) >= 0;
+    if (owned)
+        owner = name;
+    sd_bus_message_unref(reply);
+    return owned;
+}
+
 bool fail(std::string& error, const std::string& what, const sd_bus_error& busError)
 {
     error = what + (busError.message ? std::string(": ") + busError.message : std::string());
@@ -148,15 +162,11 @@ bool holdScript(std::string& error)
 bool start(std::string& error)
 {
     sd_bus_error busError = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
-    const char* owner = nullptr;
-    bool ok = sd_bus_call_method(reportBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "GetNameOwner", &busError, &reply, "s", kwinName) >= 0 &&
-              sd_bus_message_read(reply, "s", &owner) >= 0;
-    if (!ok)
-        return fail(error, "KWin is not on the session bus", busError);
-    kwinOwner = owner;
-    reply = sd_bus_message_unref(reply);
+    if (!askKWinOwner(reportBus, kwinOwner, &busError)) {
+        fail(error, "KWin is not on the session bus", busError);
+        sd_bus_error_free(&busError);
+        return false;
+    }
 
     if (sd_bus_add_object_vtable(reportBus, &objectSlot, objectPath, busName, reportTable, nullptr) < 0 ||
         sd_bus_request_name(reportBus, busName, 0) < 0) {
@@ -166,10 +176,11 @@ bool start(std::string& error)
     if (!holdScript(error))
         return false;
     unloadScript();
+    sd_bus_message* reply = nullptr;
     std::int32_t id = -1;
-    ok = sd_bus_call_method(reportBus, kwinName, "/Scripting", scriptingInterface, "loadScript", &busError, &reply,
-                            "ss", scriptPath.c_str(), scriptName) >= 0 &&
-         sd_bus_message_read(reply, "i", &id) >= 0;
+    bool ok = sd_bus_call_method(reportBus, kwinName, "/Scripting", scriptingInterface, "loadScript", &busError, &reply,
+                                 "ss", scriptPath.c_str(), scriptName) >= 0 &&
+              sd_bus_message_read(reply, "i", &id) >= 0;
     sd_bus_message_unref(reply);
     if (!ok || id < 0) {
         fail(error, "KWin did not load its window script", busError);
@@ -252,6 +263,12 @@ void checkScript()
 }
 
 }  // namespace
+
+bool kwinOnBus(sd_bus* bus)
+{
+    std::string owner;
+    return bus != nullptr && askKWinOwner(bus, owner, nullptr);
+}
 
 bool connectKWin(sd_bus* bus, std::string& error)
 {
@@ -337,9 +354,4 @@ void listKWinWindows(std::vector<WindowInfo>& windows)
 bool kwinFullScreenActive()
 {
     return view.activeFullScreen;
-}
-
-const std::vector<Rect>& kwinOutputs()
-{
-    return view.outputs;
 }

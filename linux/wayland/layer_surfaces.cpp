@@ -337,6 +337,34 @@ std::vector<Rect> holdLayout(Rect& box)
     return layout;
 }
 
+// The core's present: the changed canvas rectangles go into every surface's record, and each
+// surface whose frame callback came commits at once; the others commit when theirs comes.
+void presentWaylandFrame(const Rect* changed, std::size_t count)
+{
+    for (auto& s : surfaces) {
+        if (!s->buffers[0].buffer)
+            continue;
+        LayerSurface& surface = *s;
+        auto mark = [&](const Rect& r) {
+            addDamage(surface.sinceCommit, r);
+            for (ShmBuffer& b : surface.buffers)
+                if (b.pixels)
+                    addDamage(b.stale, r);
+        };
+        if (presentWholeSurfaces) {
+            mark(Rect{0, 0, surface.width, surface.height});
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                mark(Rect{changed[i].left - surface.part.left, changed[i].top - surface.part.top,
+                          changed[i].right - surface.part.left, changed[i].bottom - surface.part.top});
+        }
+        ShmBuffer& spare = surface.buffers[1];
+        if (spare.buffer && !spare.busy && ++surface.spareIdle >= spareKept)
+            dropBuffer(spare);
+        commitSurface(surface);
+    }
+}
+
 }  // namespace
 
 bool rebuildLayout()
@@ -384,32 +412,6 @@ bool rebuildLayout()
     }
     coverOutputs(true);
     return canvasView().pixels != nullptr;
-}
-
-void presentWaylandFrame(const Rect* changed, std::size_t count)
-{
-    for (auto& s : surfaces) {
-        if (!s->buffers[0].buffer)
-            continue;
-        LayerSurface& surface = *s;
-        auto mark = [&](const Rect& r) {
-            addDamage(surface.sinceCommit, r);
-            for (ShmBuffer& b : surface.buffers)
-                if (b.pixels)
-                    addDamage(b.stale, r);
-        };
-        if (presentWholeSurfaces) {
-            mark(Rect{0, 0, surface.width, surface.height});
-        } else {
-            for (std::size_t i = 0; i < count; ++i)
-                mark(Rect{changed[i].left - surface.part.left, changed[i].top - surface.part.top,
-                          changed[i].right - surface.part.left, changed[i].bottom - surface.part.top});
-        }
-        ShmBuffer& spare = surface.buffers[1];
-        if (spare.buffer && !spare.busy && ++surface.spareIdle >= spareKept)
-            dropBuffer(spare);
-        commitSurface(surface);
-    }
 }
 
 bool canvasFree()

@@ -298,8 +298,3 @@ bool swayFullScreenActive()
 {
     return view.activeFullScreen;
 }
-
-const std::vector<Rect>& swayOutputs()
-{
-    return view.outputs;
-}

@@ -10,10 +10,10 @@
 #include "connection.h"
 
 xcb_window_t overlayWindow = XCB_NONE;
-bool overlayMapped = false;
 
 namespace {
 
+bool overlayMapped = false;
 xcb_colormap_t colormap = 0;
 
 // The canvas's words are 0xAARRGGBB in this machine's byte order.

@@ -20,6 +20,7 @@
 #include "readback.h"
 #include "single_instance.h"
 #include "stacking.h"
+#include "visibility.h"
 #include "window_source.h"
 #include "x11_program.h"
 
@@ -28,33 +29,29 @@ namespace {
 bool compositorRunning = false;
 bool frameDue = false;  // a tick came while the server still held the last frame
 bool screenChanged = false;
-// The tick stopped while the snow ran: the time until the next show must not count. A
-// resume starts the clock itself.
-bool clockStale = true;
 
 int exitCode = 0;
 
-// Shown unless paused, waiting for a compositor (an ARGB window without one shows black)
-// or making way for a full-screen window; the frame tick runs only while shown.
+void showOverlay()
+{
+    mapOverlay();
+    raiseOverlay();
+    presentAllNext();
+}
+
+void hideOverlay()
+{
+    unmapOverlay();
+    frameDue = false;
+}
+
+Visibility visibility{false, true, showOverlay, hideOverlay};
+
+// Making way while no compositor runs (an ARGB window without one shows black) and for a
+// full-screen window.
 void updateVisibility()
 {
-    bool show = !paused && compositorRunning && !activeFullScreen;
-    if (!show && !paused)
-        clockStale = true;
-    if (show == overlayMapped)
-        return;
-    if (show) {
-        mapOverlay();
-        raiseOverlay();
-        presentAllNext();
-        if (clockStale)
-            startFrameClock(monotonicMs());
-        clockStale = false;
-    } else {
-        unmapOverlay();
-        frameDue = false;
-    }
-    setFrameTimer(show);
+    followVisibility(visibility, !compositorRunning || activeFullScreen);
 }
 
 // A new canvas for the root's size (the world is emptied); false when none could be made.
