@@ -126,8 +126,8 @@ void unloadScript()
 bool runScripts(std::string& error)
 {
     sd_bus_error busError = SD_BUS_ERROR_NULL;
-    bool ran = sd_bus_call_method(kwin.bus, kwinName, "/Scripting", scriptingInterface, "start", &busError, nullptr,
-                                  "") >= 0;
+    bool ran =
+        sd_bus_call_method(kwin.bus, kwinName, "/Scripting", scriptingInterface, "start", &busError, nullptr, "") >= 0;
     if (!ran)
         fail(error, "KWin did not run the window script", busError);
     sd_bus_error_free(&busError);
@@ -261,8 +261,8 @@ int checked(sd_bus_message* reply, void*, sd_bus_error*)
 
 void checkScript()
 {
-    if (sd_bus_call_method_async(kwin.bus, &kwin.checkSlot, kwinName, "/Scripting", scriptingInterface, "isScriptLoaded",
-                                 checked, nullptr, "s", scriptName) < 0)
+    if (sd_bus_call_method_async(kwin.bus, &kwin.checkSlot, kwinName, "/Scripting", scriptingInterface,
+                                 "isScriptLoaded", checked, nullptr, "s", scriptName) < 0)
         missedCheck();
 }
 

@@ -112,8 +112,8 @@ int startFailed(const std::string& why)
 int quitRunning()
 {
     bool opened = openBus();
-    bool answers = opened && busAnswers(bus);
-    bool asked = answers && askSessionInstanceToQuit(bus);
+    bool answers = opened && busAnswers(sessionBus);
+    bool asked = answers && askSessionInstanceToQuit(sessionBus);
     if (!asked && answers == opened)
         std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
     closeBus();
@@ -181,12 +181,12 @@ int runWayland(const ProgramOptions& options)
         disconnectWayland();
         return 1;
     }
-    if (!busAnswers(bus)) {
+    if (!busAnswers(sessionBus)) {
         closeBus();
         disconnectWayland();
         return quitSignalled() ? 0 : 1;
     }
-    SessionInstance instance = claimSessionInstance(bus);
+    SessionInstance instance = claimSessionInstance(sessionBus);
     if (instance != SessionInstance::claimed) {
         closeBus();
         disconnectWayland();

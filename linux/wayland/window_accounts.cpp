@@ -32,14 +32,14 @@ bool connectSwayAccount(std::string& error)
 
 bool kwinSession()
 {
-    return kwinOnBus(bus);
+    return kwinOnBus(sessionBus);
 }
 
 // The reports come through the bus, startTrayAndUpdates's source; the account's own source
 // reads them.
 bool connectKWinAccount(std::string& error)
 {
-    return connectKWin(bus, error);
+    return connectKWin(sessionBus, error);
 }
 
 constexpr WindowAccount accounts[] = {
