@@ -20,39 +20,39 @@ int count(bool (*has)(const Ledge&))
 
 }  // namespace
 
-std::string busyScript(std::int32_t width, std::int32_t height)
+std::string busyScript(std::int32_t screenWidth, std::int32_t screenHeight)
 {
     std::ostringstream script;
-    script << "seed 7\nscreen " << width << ' ' << height << "\nlevel 3\n";
+    script << "seed 7\nscreen " << screenWidth << ' ' << screenHeight << "\nlevel 3\n";
     // Four shelves of two wide windows each, and 52 tall narrow windows in front of them,
     // each reaching across two shelves' top edges (the lowest ones across the taskbar's), so
     // every edge is cut into pieces of all lengths: about 150 ledges. Golden-ratio steps
-    // spread the narrow ones over the width.
-    std::int32_t shelfStep = (height - 140) / 4;
+    // spread the narrow ones over the screenWidth.
+    std::int32_t shelfStep = (screenHeight - 140) / 4;
     auto shelfTop = [&](int shelf) { return 80 + shelf * shelfStep; };
-    std::int32_t stripW = std::max(44, width / 64);
+    std::int32_t stripW = std::max(44, screenWidth / 64);
     int id = 1;
     for (int j = 0; j < 52; ++j) {
         double spread = static_cast<double>(j) * 0.6180339887;
-        auto left = static_cast<std::int32_t>((spread - static_cast<int>(spread)) * (width - stripW));
+        auto left = static_cast<std::int32_t>((spread - static_cast<int>(spread)) * (screenWidth - stripW));
         int shelf = j % 4;
         std::int32_t top = shelfTop(shelf) - 12;
-        std::int32_t bottom = shelf < 3 ? shelfTop(shelf + 1) + 12 : height - 30;
+        std::int32_t bottom = shelf < 3 ? shelfTop(shelf + 1) + 12 : screenHeight - 30;
         script << "window " << id++ << " Tool " << left << ' ' << top << ' ' << left + stripW << ' ' << bottom << '\n';
     }
     for (int shelf = 0; shelf < 4; ++shelf) {
         std::int32_t top = shelfTop(shelf), bottom = top + shelfStep - 20;
-        script << "window " << id++ << " App " << width / 2 << ' ' << top << ' ' << width + 10 << ' ' << bottom << '\n';
-        script << "window " << id++ << " App " << -10 << ' ' << top << ' ' << width / 2 + 20 << ' ' << bottom << '\n';
+        script << "window " << id++ << " App " << screenWidth / 2 << ' ' << top << ' ' << screenWidth + 10 << ' ' << bottom << '\n';
+        script << "window " << id++ << " App " << -10 << ' ' << top << ' ' << screenWidth / 2 + 20 << ' ' << bottom << '\n';
     }
-    script << "window 100 Shell_TrayWnd 0 " << height - 40 << ' ' << width << ' ' << height << '\n';
+    script << "window 100 Shell_TrayWnd 0 " << screenHeight - 40 << ' ' << screenWidth << ' ' << screenHeight << '\n';
     script << "step 0.0333 600\n";
     return script.str();
 }
 
-bool buildBusyWorld(std::int32_t width, std::int32_t height)
+bool buildBusyWorld(std::int32_t screenWidth, std::int32_t screenHeight)
 {
-    std::istringstream script(busyScript(width, height));
+    std::istringstream script(busyScript(screenWidth, screenHeight));
     std::ostringstream out, errors;
     if (runScript(script, out, errors) != 0)
         return false;

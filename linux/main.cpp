@@ -11,7 +11,7 @@
 namespace {
 
 // --selftest-readback N and --selftest-dump N FILE are the tests' own switches (readback.h,
-// the Wayland main.cpp) and not listed.
+// wayland_program.cpp) and not listed.
 void usage(std::FILE* to)
 {
     std::fprintf(to, "usage: tarnwell [--help | --quit | --present-whole] [--display-backend=gnome|wayland|x11]\n");

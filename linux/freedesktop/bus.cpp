@@ -7,7 +7,7 @@
 
 #include "clock.h"
 
-sd_bus* bus = nullptr;
+sd_bus* sessionBus = nullptr;
 
 namespace {
 
@@ -20,11 +20,11 @@ bool backlog = false;
 
 bool openBus()
 {
-    if (bus != nullptr)
+    if (sessionBus != nullptr)
         return true;
-    int result = sd_bus_open_user(&bus);
+    int result = sd_bus_open_user(&sessionBus);
     if (result < 0) {
-        bus = nullptr;
+        sessionBus = nullptr;
         return false;
     }
     return true;
@@ -33,27 +33,28 @@ bool openBus()
 void closeBus()
 {
     // A flush waits for a bus still authenticating, which one that never answers never ends.
-    if (bus != nullptr)
-        bus = sd_bus_is_ready(bus) > 0 ? sd_bus_flush_close_unref(bus) : sd_bus_close_unref(bus);
+    if (sessionBus != nullptr)
+        sessionBus =
+            sd_bus_is_ready(sessionBus) > 0 ? sd_bus_flush_close_unref(sessionBus) : sd_bus_close_unref(sessionBus);
 }
 
 int busFd()
 {
-    return bus != nullptr ? sd_bus_get_fd(bus) : -1;
+    return sessionBus != nullptr ? sd_bus_get_fd(sessionBus) : -1;
 }
 
 short busEvents()
 {
-    int events = bus != nullptr ? sd_bus_get_events(bus) : 0;
+    int events = sessionBus != nullptr ? sd_bus_get_events(sessionBus) : 0;
     return static_cast<short>(events > 0 ? events : 0);
 }
 
 int busTimeout()
 {
-    if (bus != nullptr && backlog)
+    if (sessionBus != nullptr && backlog)
         return 0;
     std::uint64_t deadline = 0;
-    if (bus == nullptr || sd_bus_get_timeout(bus, &deadline) < 0 || deadline == UINT64_MAX)
+    if (sessionBus == nullptr || sd_bus_get_timeout(sessionBus, &deadline) < 0 || deadline == UINT64_MAX)
         return -1;
     // The deadline is absolute on the monotonic clock, in microseconds.
     std::uint64_t current = monotonicUs();
@@ -67,16 +68,16 @@ int busTimeout()
 
 void processBus()
 {
-    if (bus == nullptr)
+    if (sessionBus == nullptr)
         return;
     std::uint64_t end = monotonicUs() + busSlice;
     int result;
     do
-        result = sd_bus_process(bus, nullptr);
+        result = sd_bus_process(sessionBus, nullptr);
     while (result > 0 && monotonicUs() < end);
     backlog = result > 0;
     if (result < 0) {
         std::fprintf(stderr, "tarnwell: lost the session bus, going on without tray and notifications\n");
-        bus = sd_bus_flush_close_unref(bus);
+        sessionBus = sd_bus_flush_close_unref(sessionBus);
     }
 }

@@ -3,7 +3,7 @@
 
 #include <systemd/sd-bus.h>
 
-extern sd_bus* bus;  // null without a session bus: the program runs without tray and notifications
+extern sd_bus* sessionBus;  // null without a session bus: the program runs without tray and notifications
 
 bool openBus();  // true at once when already open
 void closeBus();  // flushes what is queued (the tray item's withdrawal) and hangs up

@@ -207,21 +207,21 @@ bool refreshRows()
     shown = std::move(now);
     if (diff.layout) {
         ++revision;
-        if (bus != nullptr)
-            sd_bus_emit_signal(bus, menuPath, menuInterface, "LayoutUpdated", "ui", revision, 0);
+        if (sessionBus != nullptr)
+            sd_bus_emit_signal(sessionBus, menuPath, menuInterface, "LayoutUpdated", "ui", revision, 0);
         return true;
     }
-    if (diff.changed.empty() || bus == nullptr)
+    if (diff.changed.empty() || sessionBus == nullptr)
         return !diff.changed.empty();
 
     sd_bus_message* signal = nullptr;
-    int r = sd_bus_message_new_signal(bus, &signal, menuPath, menuInterface, "ItemsPropertiesUpdated");
+    int r = sd_bus_message_new_signal(sessionBus, &signal, menuPath, menuInterface, "ItemsPropertiesUpdated");
     if (r >= 0)
         r = appendItems(signal, diff.changed, 1u << label | 1u << toggleState);
     if (r >= 0)
         r = sd_bus_message_append(signal, "a(ias)", 0);
     if (r >= 0)
-        sd_bus_send(bus, signal, nullptr);
+        sd_bus_send(sessionBus, signal, nullptr);
     sd_bus_message_unref(signal);
     return true;
 }
@@ -446,5 +446,6 @@ const sd_bus_vtable menuTable[] = {
 bool exportMenu()
 {
     shown = trayRows();
-    return bus != nullptr && sd_bus_add_object_vtable(bus, nullptr, menuPath, menuInterface, menuTable, nullptr) >= 0;
+    return sessionBus != nullptr &&
+           sd_bus_add_object_vtable(sessionBus, nullptr, menuPath, menuInterface, menuTable, nullptr) >= 0;
 }

@@ -49,7 +49,7 @@ void freePending(void* pending)
 bool callAsync(sd_bus_message* message, sd_bus_message_handler_t callback, std::unique_ptr<Pending>& pending)
 {
     sd_bus_slot* slot = nullptr;
-    if (sd_bus_call_async(bus, &slot, message, callback, pending.get(), 0) < 0)
+    if (sd_bus_call_async(sessionBus, &slot, message, callback, pending.get(), 0) < 0)
         return false;
     sd_bus_slot_set_destroy_callback(slot, freePending);
     // The bus keeps the slot until the reply (or the hang-up); ours is not needed.
@@ -92,7 +92,7 @@ bool sendNotify(std::unique_ptr<Pending>& pending, const std::vector<std::string
         body = escapeMarkup(body);
 
     sd_bus_message* message = nullptr;
-    bool sent = sd_bus_message_new_method_call(bus, &message, service, path, service, "Notify") >= 0 &&
+    bool sent = sd_bus_message_new_method_call(sessionBus, &message, service, path, service, "Notify") >= 0 &&
                 sd_bus_message_append(message, "susss", "Tarnwell", 0u, "tarnwell", "Tarnwell", body.c_str()) >= 0 &&
                 sd_bus_message_open_container(message, 'a', "s") >= 0;
     if (sent && !pending->downloadPage.empty() && pending->actions)
@@ -121,12 +121,12 @@ int capabilitiesArrived(sd_bus_message* reply, void* data, sd_bus_error*)
 
 void notify(std::unique_ptr<Pending> pending)
 {
-    if (bus == nullptr) {
+    if (sessionBus == nullptr) {
         tellStandardError(*pending);
         return;
     }
     sd_bus_message* message = nullptr;
-    bool sent = sd_bus_message_new_method_call(bus, &message, service, path, service, "GetCapabilities") >= 0 &&
+    bool sent = sd_bus_message_new_method_call(sessionBus, &message, service, path, service, "GetCapabilities") >= 0 &&
                 callAsync(message, capabilitiesArrived, pending);
     sd_bus_message_unref(message);
     if (!sent)
@@ -166,11 +166,11 @@ int notificationClosed(sd_bus_message* signal, void*, sd_bus_error*)
 // Any sender: the handlers compare it with the server that gave the id.
 bool watchNotifications()
 {
-    return bus != nullptr &&
-           sd_bus_match_signal_async(bus, nullptr, nullptr, path, service, "ActionInvoked", actionInvoked, nullptr,
-                                     nullptr) >= 0 &&
-           sd_bus_match_signal_async(bus, nullptr, nullptr, path, service, "NotificationClosed", notificationClosed,
-                                     nullptr, nullptr) >= 0;
+    return sessionBus != nullptr &&
+           sd_bus_match_signal_async(sessionBus, nullptr, nullptr, path, service, "ActionInvoked", actionInvoked,
+                                     nullptr, nullptr) >= 0 &&
+           sd_bus_match_signal_async(sessionBus, nullptr, nullptr, path, service, "NotificationClosed",
+                                     notificationClosed, nullptr, nullptr) >= 0;
 }
 
 void notifyUser(const std::string& text)

@@ -109,7 +109,7 @@ int registered(sd_bus_message*, void*, sd_bus_error*)
 
 void registerItem()
 {
-    sd_bus_call_method_async(bus, nullptr, watcherName, "/StatusNotifierWatcher", watcherName,
+    sd_bus_call_method_async(sessionBus, nullptr, watcherName, "/StatusNotifierWatcher", watcherName,
                              "RegisterStatusNotifierItem", registered, nullptr, "s", itemName.c_str());
 }
 
@@ -127,16 +127,17 @@ int watcherChanged(sd_bus_message* signal, void*, sd_bus_error*)
 
 bool addTrayItem()
 {
-    if (bus == nullptr)
+    if (sessionBus == nullptr)
         return false;
     itemName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
     // The match goes out first, so a watcher that starts while we register is still seen.
     std::string match = std::string("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
                                     "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
                         watcherName + "'";
-    if (sd_bus_add_object_vtable(bus, nullptr, itemPath, itemInterface, itemTable, nullptr) < 0 || !exportMenu() ||
-        sd_bus_add_match_async(bus, nullptr, match.c_str(), watcherChanged, nullptr, nullptr) < 0 ||
-        sd_bus_request_name_async(bus, nullptr, itemName.c_str(), 0, nullptr, nullptr) < 0)
+    if (sd_bus_add_object_vtable(sessionBus, nullptr, itemPath, itemInterface, itemTable, nullptr) < 0 ||
+        !exportMenu() ||
+        sd_bus_add_match_async(sessionBus, nullptr, match.c_str(), watcherChanged, nullptr, nullptr) < 0 ||
+        sd_bus_request_name_async(sessionBus, nullptr, itemName.c_str(), 0, nullptr, nullptr) < 0)
         return false;
     registerItem();
     return true;

@@ -1,4 +1,4 @@
-// A report: {"windows":[...], "active": id, "currentDesktop": id, "outputs":[{x,y,width,height}]},
+// A report: {"windows":[...], "active": id, "currentDesktop": id},
 // each window with KWin's own properties (kwin_windows.js), the top of its output
 // (`screenTop`) and of the output's usable area below the panels at its top (`monitorTop`). KWin lists windows in no
 // particular order; `stackingOrder` is the index from the bottom, and two windows have been
@@ -120,11 +120,5 @@ bool readKWinReport(std::string_view answer, std::int64_t ownPid, KWinView& view
                      [](const Stacked& a, const Stacked& b) { return a.order > b.order; });
     for (Stacked& s : stacked)
         view.windows.push_back(std::move(s.info));
-    if (const json* outputs = jsonMember(report, "outputs"); outputs != nullptr && outputs->is_array())
-        for (const json& output : *outputs) {
-            Rect rect;
-            if (rectangle(output, rect))
-                view.outputs.push_back(rect);
-        }
     return true;
 }

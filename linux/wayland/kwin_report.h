@@ -11,7 +11,6 @@
 
 struct KWinView {
     std::vector<WindowInfo> windows;  // front to back
-    std::vector<Rect> outputs;
     bool activeFullScreen = false;    // the active window is full screen
 };
 

@@ -10,6 +10,8 @@
 
 #include "window_info.h"
 
+// KWin has a name on the bus (false without a bus).
+bool kwinOnBus(sd_bus* bus);
 // Takes the bus name, loads and runs the script (a copy left by a program that crashed is
 // unloaded first) and waits (at most two seconds) for the first report.
 bool connectKWin(sd_bus* bus, std::string& error);
@@ -27,4 +29,3 @@ void kwinDispatch(short revents);
 void listKWinWindows(std::vector<WindowInfo>& windows);
 // Whether the active window was full screen in the last report.
 bool kwinFullScreenActive();
-const std::vector<Rect>& kwinOutputs();

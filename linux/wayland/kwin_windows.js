@@ -79,20 +79,12 @@ function send() {
     const stacking = kwin6 && workspace.stackingOrder ? workspace.stackingOrder : null;
     const windows = listWindows().map(w => record(w, stacking ? stacking.indexOf(w) : -1));
     const active = kwin6 ? workspace.activeWindow : workspace.activeClient;
-    const outputs = [];
-    const screens = kwin6 ? workspace.screens : null;
-    const count = kwin6 ? screens.length : workspace.numScreens;
-    for (let i = 0; i < count; ++i) {
-        const area = workspace.clientArea(KWin.ScreenArea, kwin6 ? screens[i] : i, workspace.currentDesktop);
-        outputs.push({x: area.x, y: area.y, width: area.width, height: area.height});
-    }
     changed = false;
     answerDue.start();
     callDBus(service, "/Windows", service, "Report", JSON.stringify({
         windows: windows,
         active: active ? String(active.internalId) : "",
         currentDesktop: desktopId(workspace.currentDesktop),
-        outputs: outputs,
     }), answered);
 }
 

@@ -52,18 +52,22 @@ struct LayerSurface {
     wl_callback* frame = nullptr;
 };
 
-std::vector<std::unique_ptr<LayerSurface>> surfaces;
-ShmMemory canvasMemory;       // the core's canvas, which the compositor reads through views
-Rect canvasBox;               // the layout the canvas covers
-std::vector<Rect> layoutNow;  // the held outputs' rectangles the canvas was made for
-std::vector<Rect> boxes;
-bool hidden = false;
+// The overlay: its surfaces and the canvas they show.
+struct LayerOverlay {
+    std::vector<std::unique_ptr<LayerSurface>> surfaces;
+    ShmMemory canvasMemory;       // the core's canvas, which the compositor reads through views
+    Rect canvasBox;               // the layout the canvas covers
+    std::vector<Rect> layoutNow;  // the held outputs' rectangles the canvas was made for
+    std::vector<Rect> boxes;      // scratch: the rectangles of one repair or commit
+    bool hidden = false;
+};
+LayerOverlay layers;
 
 std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
 {
-    if (!makeShmMemory(canvasMemory, canvasPoolBytes(w, h)))
+    if (!makeShmMemory(layers.canvasMemory, canvasPoolBytes(w, h)))
         return nullptr;
-    return static_cast<std::uint32_t*>(canvasMemory.memory);
+    return static_cast<std::uint32_t*>(layers.canvasMemory.memory);
 }
 
 void dropBuffer(ShmBuffer& b)
@@ -155,12 +159,13 @@ bool fitBuffers(LayerSurface& s, std::int32_t width, std::int32_t height, std::i
     resetDamage(s.sinceCommit, width, height);
     damageAll(s.sinceCommit);
     wl_surface_set_buffer_scale(s.surface, scale);
-    std::int32_t canvasWidth = canvasBox.right - canvasBox.left, canvasHeight = canvasBox.bottom - canvasBox.top;
-    s.views = canvasMemory.memory && scale == 1 && s.part.left >= 0 && s.part.top >= 0 &&
+    std::int32_t canvasWidth = layers.canvasBox.right - layers.canvasBox.left,
+                 canvasHeight = layers.canvasBox.bottom - layers.canvasBox.top;
+    s.views = layers.canvasMemory.memory && scale == 1 && s.part.left >= 0 && s.part.top >= 0 &&
               std::int64_t{s.part.left} + width <= canvasWidth && std::int64_t{s.part.top} + height <= canvasHeight;
     if (s.views) {
         ShmBuffer& view = s.buffers[0];
-        view.buffer = cutBuffer(canvasMemory, bufferBytes(s.part.top, canvasWidth) + bufferBytes(s.part.left, 1),
+        view.buffer = cutBuffer(layers.canvasMemory, bufferBytes(s.part.top, canvasWidth) + bufferBytes(s.part.left, 1),
                                 width, height, canvasWidth);
         wl_buffer_add_listener(view.buffer, &bufferListener, &s);
         ++surfaceCounts.allocations;
@@ -187,14 +192,14 @@ void attach(LayerSurface& s, ShmBuffer& b, bool paced)
 {
     CanvasView view = canvasView();
     if (b.pixels && view.pixels) {
-        damageBoxes(b.stale, boxes);
-        for (const Rect& r : boxes)
+        damageBoxes(b.stale, layers.boxes);
+        for (const Rect& r : layers.boxes)
             repairBox(view.pixels, view.width, view.height, s.part.left, s.part.top, r, b.pixels, s.width * s.scale,
                       s.height * s.scale, s.scale);
         clearDamage(b.stale);
     }
-    fewRects(s.sinceCommit, compositorDamageLimit, boxes);
-    for (const Rect& r : boxes)
+    fewRects(s.sinceCommit, compositorDamageLimit, layers.boxes);
+    for (const Rect& r : layers.boxes)
         wl_surface_damage_buffer(s.surface, r.left * s.scale, r.top * s.scale, (r.right - r.left) * s.scale,
                                  (r.bottom - r.top) * s.scale);
     clearDamage(s.sinceCommit);
@@ -284,7 +289,7 @@ void createSurface(Output& o)
     wl_region_destroy(nothing);
     zwlr_layer_surface_v1_add_listener(s->layer, &layerListener, s.get());
     wl_surface_commit(s->surface);  // no buffer: asks for the first configure
-    surfaces.push_back(std::move(s));
+    layers.surfaces.push_back(std::move(s));
 }
 
 // A surface on every held output that has none (unless hidden), each showing its part of
@@ -292,13 +297,15 @@ void createSurface(Output& o)
 void coverOutputs(bool anew)
 {
     for (auto& o : wayland.outputs) {
-        bool has = std::any_of(surfaces.begin(), surfaces.end(), [&](const auto& s) { return s->output == o.get(); });
-        if (o->described && !o->leftOut && !has && !o->overlayClosed && !hidden)
+        bool has = std::any_of(layers.surfaces.begin(), layers.surfaces.end(),
+                               [&](const auto& s) { return s->output == o.get(); });
+        if (o->described && !o->leftOut && !has && !o->overlayClosed && !layers.hidden)
             createSurface(*o);
     }
-    for (auto& s : surfaces) {
+    for (auto& s : layers.surfaces) {
         const Rect& o = s->output->logical;
-        s->part = Rect{o.left - canvasBox.left, o.top - canvasBox.top, o.right - canvasBox.left, o.bottom - canvasBox.top};
+        s->part = Rect{o.left - layers.canvasBox.left, o.top - layers.canvasBox.top, o.right - layers.canvasBox.left,
+                       o.bottom - layers.canvasBox.top};
         fitSurface(*s, anew);
         commitSurface(*s);
     }
@@ -306,9 +313,9 @@ void coverOutputs(bool anew)
 
 void destroySurfaces()
 {
-    for (auto& s : surfaces)
+    for (auto& s : layers.surfaces)
         destroySurface(*s);
-    surfaces.clear();
+    layers.surfaces.clear();
 }
 
 void sayLeftOut(const Output& o, Hold why)
@@ -347,58 +354,11 @@ std::vector<Rect> holdLayout(Rect& box)
     return layout;
 }
 
-}  // namespace
-
-bool rebuildLayout()
-{
-    outputsChanged = false;
-    Rect box;
-    std::vector<Rect> layout = holdLayout(box);
-    auto dropped = [](const std::unique_ptr<LayerSurface>& s) {
-        return s->closed || s->output->gone || s->output->leftOut;
-    };
-    for (auto& s : surfaces)
-        if (dropped(s)) {
-            // The compositor closed it on an output that stays: it said no, so no new one.
-            s->output->overlayClosed = s->closed;
-            destroySurface(*s);
-        }
-    surfaces.erase(std::remove_if(surfaces.begin(), surfaces.end(), dropped), surfaces.end());
-    for (auto& o : wayland.outputs)
-        if (o->gone)
-            forgetOutput(*o);
-    wayland.outputs.erase(std::remove_if(wayland.outputs.begin(), wayland.outputs.end(),
-                                         [](const std::unique_ptr<Output>& o) { return o->gone; }),
-                          wayland.outputs.end());
-
-    if (layout == layoutNow) {
-        coverOutputs(false);
-        return canvasView().pixels != nullptr;
-    }
-    layoutNow = layout;
-    // The views look into the old canvas: they go with it (the compositor keeps what it
-    // shows until the new ones come).
-    for (auto& s : surfaces)
-        releaseBuffers(*s);
-    freeShmMemory(canvasMemory);
-    canvasBox = box;
-    present = presentWaylandFrame;
-    ++surfaceCounts.layouts;
-    setScreenLayout(box.left, box.top, box.right - box.left, box.bottom - box.top, makeCanvas);
-    // Outputs of other sizes, or apart, leave parts of the box unseen: memory never touched.
-    if (layout.size() > 1) {
-        std::vector<Rect> shown;
-        for (const Rect& r : layout)
-            shown.push_back(Rect{r.left - box.left, r.top - box.top, r.right - box.left, r.bottom - box.top});
-        showCanvasAreas(shown);
-    }
-    coverOutputs(true);
-    return canvasView().pixels != nullptr;
-}
-
+// The core's present: the changed canvas rectangles go into every surface's record, and each
+// surface whose frame callback came commits at once; the others commit when theirs comes.
 void presentWaylandFrame(const Rect* changed, std::size_t count)
 {
-    for (auto& s : surfaces) {
+    for (auto& s : layers.surfaces) {
         if (!s->buffers[0].buffer)
             continue;
         LayerSurface& surface = *s;
@@ -422,10 +382,60 @@ void presentWaylandFrame(const Rect* changed, std::size_t count)
     }
 }
 
+}  // namespace
+
+bool rebuildLayout()
+{
+    outputsChanged = false;
+    Rect box;
+    std::vector<Rect> layout = holdLayout(box);
+    auto dropped = [](const std::unique_ptr<LayerSurface>& s) {
+        return s->closed || s->output->gone || s->output->leftOut;
+    };
+    for (auto& s : layers.surfaces)
+        if (dropped(s)) {
+            // The compositor closed it on an output that stays: it said no, so no new one.
+            s->output->overlayClosed = s->closed;
+            destroySurface(*s);
+        }
+    layers.surfaces.erase(std::remove_if(layers.surfaces.begin(), layers.surfaces.end(), dropped),
+                          layers.surfaces.end());
+    for (auto& o : wayland.outputs)
+        if (o->gone)
+            forgetOutput(*o);
+    wayland.outputs.erase(std::remove_if(wayland.outputs.begin(), wayland.outputs.end(),
+                                         [](const std::unique_ptr<Output>& o) { return o->gone; }),
+                          wayland.outputs.end());
+
+    if (layout == layers.layoutNow) {
+        coverOutputs(false);
+        return canvasView().pixels != nullptr;
+    }
+    layers.layoutNow = layout;
+    // The views look into the old canvas: they go with it (the compositor keeps what it
+    // shows until the new ones come).
+    for (auto& s : layers.surfaces)
+        releaseBuffers(*s);
+    freeShmMemory(layers.canvasMemory);
+    layers.canvasBox = box;
+    present = presentWaylandFrame;
+    ++surfaceCounts.layouts;
+    setScreenLayout(box.left, box.top, box.right - box.left, box.bottom - box.top, makeCanvas);
+    // Outputs of other sizes, or apart, leave parts of the box unseen: memory never touched.
+    if (layout.size() > 1) {
+        std::vector<Rect> shown;
+        for (const Rect& r : layout)
+            shown.push_back(Rect{r.left - box.left, r.top - box.top, r.right - box.left, r.bottom - box.top});
+        showCanvasAreas(shown);
+    }
+    coverOutputs(true);
+    return canvasView().pixels != nullptr;
+}
+
 bool canvasFree()
 {
     bool free = true;
-    for (auto& s : surfaces) {
+    for (auto& s : layers.surfaces) {
         // Without a copy to show instead, the core paints under the compositor's eyes
         // rather than not at all.
         if (!s->views || !s->buffers[0].busy || !shows(*s) || !haveSpare(*s))
@@ -445,15 +455,15 @@ bool canvasFree()
 
 bool surfacesPending()
 {
-    return std::any_of(surfaces.begin(), surfaces.end(),
+    return std::any_of(layers.surfaces.begin(), layers.surfaces.end(),
                        [](const auto& s) { return s->configured && !s->closed && damaged(s->sinceCommit); });
 }
 
 void dropSurfaces()
 {
     destroySurfaces();
-    freeShmMemory(canvasMemory);
-    layoutNow.clear();
+    freeShmMemory(layers.canvasMemory);
+    layers = LayerOverlay{};
     // The core must not paint into the memory that went.
     CanvasView view = canvasView();
     setScreenLayout(view.originX, view.originY, 0, 0, makeCanvas);
@@ -461,12 +471,12 @@ void dropSurfaces()
 
 void hideSurfaces()
 {
-    hidden = true;
+    layers.hidden = true;
     destroySurfaces();
 }
 
 void showSurfaces()
 {
-    hidden = false;
+    layers.hidden = false;
     coverOutputs(false);
 }

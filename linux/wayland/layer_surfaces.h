@@ -9,10 +9,7 @@
 // it was last shown; commits wait for the surface's frame callback.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-
-#include "rect.h"
 
 // The measurement switch: every frame copies and damages every surface whole.
 extern bool presentWholeSurfaces;
@@ -22,7 +19,8 @@ extern bool presentWholeSurfaces;
 enum class StackingRules { sway, kwin };
 extern StackingRules stackingRules;
 
-// What the overlay did, for the tests and the bench.
+// What the overlay did, for the tests and the bench: the harness runs this code as the program
+// does and can count its commits and buffers no other way.
 struct SurfaceCounts {
     std::uint64_t commits = 0;      // wl_surface.commit with a buffer
     std::uint64_t allocations = 0;  // buffers made for surfaces: views of the canvas and their own
@@ -42,9 +40,6 @@ bool rebuildLayout();
 // let go of every view (its releases come in later: ask again after dispatching).
 bool canvasFree();
 
-// The core's present: the changed canvas rectangles go into every surface's record, and each
-// surface whose frame callback came commits at once; the others commit when theirs comes.
-void presentWaylandFrame(const Rect* changed, std::size_t count);
 // Some surface still has changes it has not committed.
 bool surfacesPending();
 // Destroys every surface, its buffers and the canvas (before disconnecting).

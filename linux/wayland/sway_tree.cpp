@@ -159,7 +159,7 @@ std::int32_t addBars(std::int64_t outputId, const Rect& output, const Box& works
     return static_cast<std::int32_t>(upper);
 }
 
-void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& lists)
+void readOutput(const json& output, std::int64_t ownPid, Lists& lists)
 {
     Box area;
     std::int64_t outputId = 0;
@@ -174,7 +174,6 @@ void readOutput(const json& output, std::int64_t ownPid, SwayView& view, Lists& 
             return;
         if (!toRect(area, outputRect))
             return;
-        view.outputs.push_back(outputRect);
         place.hasMonitor = true;
         place.monitorTop = outputRect.top;
     }
@@ -248,7 +247,7 @@ bool readSwayTree(std::string_view answer, std::int64_t ownPid, SwayView& view, 
     Lists lists;
     for (const json& output : *outputs)
         if (jsonText(output, "type") == "output")
-            readOutput(output, ownPid, view, lists);
+            readOutput(output, ownPid, lists);
     // Full-screen windows cover the bars; the bars (the top layer) cover the windows.
     for (std::vector<WindowInfo>* list : {&lists.fullScreen, &lists.bars, &lists.floating, &lists.tiled})
         view.windows.insert(view.windows.end(), list->begin(), list->end());

@@ -11,7 +11,6 @@
 
 struct SwayView {
     std::vector<WindowInfo> windows;  // front to back
-    std::vector<Rect> outputs;        // the active outputs, layout coordinates
     bool activeFullScreen = false;    // the focused window is full screen
 };
 

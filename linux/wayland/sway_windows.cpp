@@ -35,17 +35,26 @@ struct Question {
     std::uint64_t askedAt;
 };
 
-int socketFd = -1;
-std::uint64_t connection = 0;  // counts the connections: a message may end the one it came on
-std::string outgoing, incoming;
-std::deque<Question> unanswered;  // oldest first: sway answers in order
-bool treeWanted = false;          // something may have changed since the last tree was asked
-std::uint64_t treeAskedAt = 0;
-bool treeFailed = false;  // the last answer read as no tree (said once)
-bool starting = false;    // connectSway waits for the first tree: a failure is its error
-std::string startError;
-SwayView view;
-std::uint64_t treesRead = 0;  // on this connection
+// One connection to sway's IPC: what closing it drops.
+struct SwaySocket {
+    int fd = -1;
+    std::string outgoing, incoming;
+    std::deque<Question> unanswered;  // oldest first: sway answers in order
+};
+
+// The link to sway: the connection and what the source knows of sway through it.
+struct SwayLink {
+    SwaySocket socket;
+    std::uint64_t connection = 0;  // counts the connections: a message may end the one it came on
+    bool treeWanted = false;       // something may have changed since the last tree was asked
+    std::uint64_t treeAskedAt = 0;
+    bool treeFailed = false;  // the last answer read as no tree (said once)
+    bool starting = false;    // connectSway waits for the first tree: a failure is its error
+    std::string startError;
+    SwayView view;
+    std::uint64_t treesRead = 0;  // on this connection
+};
+SwayLink sway;
 
 std::string requestName(std::uint32_t type)
 {
@@ -54,23 +63,24 @@ std::string requestName(std::uint32_t type)
 
 void ask(std::uint32_t type, std::string_view payload)
 {
-    outgoing += swayMessage(type, payload);
-    unanswered.push_back({type, monotonicMs()});
+    sway.socket.outgoing += swayMessage(type, payload);
+    sway.socket.unanswered.push_back({type, monotonicMs()});
 }
 
 bool treeOnItsWay()
 {
-    return std::any_of(unanswered.begin(), unanswered.end(), [](const Question& q) { return q.type == swayGetTree; });
+    const std::deque<Question>& asked = sway.socket.unanswered;
+    return std::any_of(asked.begin(), asked.end(), [](const Question& q) { return q.type == swayGetTree; });
 }
 
 // One tree on its way at a time, and at most one more asked after it for whatever came
 // meanwhile, not sooner than treeGapMs after the last.
 void askTreeWhenDue()
 {
-    if (socketFd < 0 || !treeWanted || treeOnItsWay() || monotonicMs() < treeAskedAt + treeGapMs)
+    if (sway.socket.fd < 0 || !sway.treeWanted || treeOnItsWay() || monotonicMs() < sway.treeAskedAt + treeGapMs)
         return;
-    treeWanted = false;
-    treeAskedAt = monotonicMs();
+    sway.treeWanted = false;
+    sway.treeAskedAt = monotonicMs();
     ask(swayGetTree, "");
 }
 
@@ -86,30 +96,27 @@ bool openSocket(std::string& error)
     std::strcpy(address.sun_path, path);
     // Nonblocking from the start: nothing waits on it, not even the connect (a listener that
     // accepts no more refuses at once).
-    socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socketFd < 0 || connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         error = std::string("cannot connect to sway's IPC socket ") + path + ": " + std::strerror(errno);
-        if (socketFd >= 0)
-            close(socketFd);
-        socketFd = -1;
+        if (fd >= 0)
+            close(fd);
         return false;
     }
-    ++connection;
-    treesRead = 0;
+    sway.socket.fd = fd;
+    ++sway.connection;
+    sway.treesRead = 0;
     ask(swaySubscribe, R"(["window","workspace"])");
-    treeWanted = true;
+    sway.treeWanted = true;
     askTreeWhenDue();
     return true;
 }
 
 void closeSocket()
 {
-    if (socketFd >= 0)
-        close(socketFd);
-    socketFd = -1;
-    outgoing.clear();
-    incoming.clear();
-    unanswered.clear();
+    if (sway.socket.fd >= 0)
+        close(sway.socket.fd);
+    sway.socket = SwaySocket{};
 }
 
 // The connection failed as `what` says: it is dropped, and one that gave trees is made
@@ -117,30 +124,30 @@ void closeSocket()
 void fail(const std::string& what)
 {
     closeSocket();
-    if (starting) {
-        startError = what;
+    if (sway.starting) {
+        sway.startError = what;
         return;
     }
     // sway's IPC goes when sway goes: then the compositor's loss is the news.
     if (swayCompositorGone != nullptr && swayCompositorGone()) {
-        view = SwayView{};
+        sway.view = SwayView{};
         return;
     }
     std::string error;
-    if (treesRead > 0 && openSocket(error)) {
+    if (sway.treesRead > 0 && openSocket(error)) {
         std::fprintf(stderr, "tarnwell: %s; connected to sway's IPC again\n", what.c_str());
         return;
     }
     std::fprintf(stderr, "tarnwell: %s; no windows from sway from now on\n", what.c_str());
-    view = SwayView{};
+    sway.view = SwayView{};
 }
 
 void flushOutgoing()
 {
-    while (!outgoing.empty()) {
-        ssize_t sent = send(socketFd, outgoing.data(), outgoing.size(), MSG_NOSIGNAL);
+    while (!sway.socket.outgoing.empty()) {
+        ssize_t sent = send(sway.socket.fd, sway.socket.outgoing.data(), sway.socket.outgoing.size(), MSG_NOSIGNAL);
         if (sent >= 0) {
-            outgoing.erase(0, static_cast<std::size_t>(sent));
+            sway.socket.outgoing.erase(0, static_cast<std::size_t>(sent));
             continue;
         }
         if (errno == EINTR)
@@ -156,34 +163,34 @@ void takeTree(const std::string& payload)
     SwayView next;
     std::string error;
     if (readSwayTree(payload, getpid(), next, error)) {
-        view = std::move(next);
-        treeFailed = false;
-        ++treesRead;
-    } else if (starting) {
+        sway.view = std::move(next);
+        sway.treeFailed = false;
+        ++sway.treesRead;
+    } else if (sway.starting) {
         fail(error);
-    } else if (!treeFailed) {
+    } else if (!sway.treeFailed) {
         // The last good tree stays: a bad answer loses nothing.
         std::fprintf(stderr, "tarnwell: %s\n", error.c_str());
-        treeFailed = true;
+        sway.treeFailed = true;
     }
 }
 
 void take(const SwayMessage& message)
 {
     if (message.type & swayEventBit) {
-        treeWanted = true;  // a hint only: the rects inside events can be stale
+        sway.treeWanted = true;  // a hint only: the rects inside events can be stale
         return;
     }
-    if (unanswered.empty()) {
+    if (sway.socket.unanswered.empty()) {
         fail("sway's IPC sent an answer (type " + std::to_string(message.type) + ") to nothing asked");
         return;
     }
-    std::uint32_t asked = unanswered.front().type;
+    std::uint32_t asked = sway.socket.unanswered.front().type;
     if (message.type != asked) {
         fail("sway's IPC answered " + requestName(asked) + " with a message of type " + std::to_string(message.type));
         return;
     }
-    unanswered.pop_front();
+    sway.socket.unanswered.pop_front();
     if (message.type == swayGetTree)
         takeTree(message.payload);
 }
@@ -193,9 +200,9 @@ void readIncoming()
     char chunk[65536];
     bool lost = false;
     for (int i = 0; i < chunksPerTurn; ++i) {
-        ssize_t got = recv(socketFd, chunk, sizeof chunk, 0);
+        ssize_t got = recv(sway.socket.fd, chunk, sizeof chunk, 0);
         if (got > 0) {
-            incoming.append(chunk, static_cast<std::size_t>(got));
+            sway.socket.incoming.append(chunk, static_cast<std::size_t>(got));
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -203,12 +210,13 @@ void readIncoming()
         lost = got == 0 || errno != EAGAIN;
         break;
     }
-    std::uint64_t on = connection;
+    std::uint64_t on = sway.connection;
     SwayMessage message;
     Take took = Take::more;
-    while (socketFd >= 0 && connection == on && (took = takeSwayMessage(incoming, message)) == Take::message)
+    while (sway.socket.fd >= 0 && sway.connection == on &&
+           (took = takeSwayMessage(sway.socket.incoming, message)) == Take::message)
         take(message);
-    if (socketFd < 0 || connection != on)
+    if (sway.socket.fd < 0 || sway.connection != on)
         return;
     if (took == Take::broken)
         fail("sway's IPC socket sent something else than its protocol");
@@ -218,11 +226,13 @@ void readIncoming()
 
 void checkAnswerWait()
 {
-    if (socketFd < 0 || unanswered.empty() || monotonicMs() < unanswered.front().askedAt + answerWaitMs)
+    const SwaySocket& ipc = sway.socket;
+    if (ipc.fd < 0 || ipc.unanswered.empty() || monotonicMs() < ipc.unanswered.front().askedAt + answerWaitMs)
         return;
-    std::string waited = requestName(unanswered.front().type) + " within " + std::to_string(answerWaitMs / 1000) + " s";
-    fail(incoming.empty() ? "sway's IPC did not answer " + waited
-                          : "sway's IPC broke off a message and did not answer " + waited);
+    std::string waited =
+        requestName(ipc.unanswered.front().type) + " within " + std::to_string(answerWaitMs / 1000) + " s";
+    fail(ipc.incoming.empty() ? "sway's IPC did not answer " + waited
+                              : "sway's IPC broke off a message and did not answer " + waited);
 }
 
 }  // namespace
@@ -231,21 +241,21 @@ bool connectSway(std::string& error)
 {
     if (!openSocket(error))
         return false;
-    starting = true;
-    startError.clear();
-    while (socketFd >= 0 && treesRead == 0) {
+    sway.starting = true;
+    sway.startError.clear();
+    while (sway.socket.fd >= 0 && sway.treesRead == 0) {
         pollfd p{};
         int timeout = swayPrepare(p.fd, p.events);
         int ready = poll(&p, 1, timeout);
         if (ready < 0 && errno != EINTR) {
-            startError = std::string("cannot wait for sway's IPC: ") + std::strerror(errno);
+            sway.startError = std::string("cannot wait for sway's IPC: ") + std::strerror(errno);
             break;
         }
         swayDispatch(ready > 0 ? p.revents : 0);
     }
-    starting = false;
-    if (treesRead == 0) {
-        error = startError;
+    sway.starting = false;
+    if (sway.treesRead == 0) {
+        error = sway.startError;
         disconnectSway();
         return false;
     }
@@ -255,22 +265,19 @@ bool connectSway(std::string& error)
 void disconnectSway()
 {
     closeSocket();
-    treeWanted = treeFailed = starting = false;
-    treeAskedAt = 0;
-    view = SwayView{};
-    treesRead = 0;
+    sway = SwayLink{};
 }
 
 int swayPrepare(int& fd, short& events)
 {
-    fd = socketFd;
-    events = static_cast<short>(POLLIN | (outgoing.empty() ? 0 : POLLOUT));
+    fd = sway.socket.fd;
+    events = static_cast<short>(POLLIN | (sway.socket.outgoing.empty() ? 0 : POLLOUT));
     // Woken for the answer's deadline, and for a tree wanted once its gap has passed.
     std::uint64_t until = UINT64_MAX;
-    if (socketFd >= 0 && !unanswered.empty())
-        until = unanswered.front().askedAt + answerWaitMs;
-    if (socketFd >= 0 && treeWanted && !treeOnItsWay())
-        until = std::min(until, treeAskedAt + treeGapMs);
+    if (sway.socket.fd >= 0 && !sway.socket.unanswered.empty())
+        until = sway.socket.unanswered.front().askedAt + answerWaitMs;
+    if (sway.socket.fd >= 0 && sway.treeWanted && !treeOnItsWay())
+        until = std::min(until, sway.treeAskedAt + treeGapMs);
     if (until == UINT64_MAX)
         return -1;
     std::uint64_t now = monotonicMs();
@@ -279,27 +286,22 @@ int swayPrepare(int& fd, short& events)
 
 void swayDispatch(short revents)
 {
-    if (socketFd >= 0 && (revents & (POLLIN | POLLHUP | POLLERR)))
+    if (sway.socket.fd >= 0 && (revents & (POLLIN | POLLHUP | POLLERR)))
         readIncoming();
     checkAnswerWait();
     askTreeWhenDue();
-    if (socketFd >= 0)
+    if (sway.socket.fd >= 0)
         flushOutgoing();
 }
 
 void listSwayWindows(std::vector<WindowInfo>& windows)
 {
-    windows.insert(windows.end(), view.windows.begin(), view.windows.end());
-    treeWanted = true;
+    windows.insert(windows.end(), sway.view.windows.begin(), sway.view.windows.end());
+    sway.treeWanted = true;
     askTreeWhenDue();
 }
 
 bool swayFullScreenActive()
 {
-    return view.activeFullScreen;
-}
-
-const std::vector<Rect>& swayOutputs()
-{
-    return view.outputs;
+    return sway.view.activeFullScreen;
 }

@@ -29,5 +29,3 @@ void listSwayWindows(std::vector<WindowInfo>& windows);
 
 // Whether the focused window was full screen in the last tree.
 bool swayFullScreenActive();
-// The outputs of the last tree, layout coordinates.
-const std::vector<Rect>& swayOutputs();

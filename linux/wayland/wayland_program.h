@@ -1,4 +1,4 @@
-// The Wayland backend of tarnwell (main.cpp here): the layer-shell overlay with sway's or
+// The Wayland backend of tarnwell (wayland_program.cpp): the layer-shell overlay with sway's or
 // KWin's account of the windows, until a quit.
 #pragma once
 

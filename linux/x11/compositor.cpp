@@ -11,20 +11,20 @@ std::uint8_t fixesEvent = 0;
 
 xcb_atom_t selection()
 {
-    return ewmh._NET_WM_CM_Sn[screenNumber];
+    return x11.ewmh._NET_WM_CM_Sn[x11.screenNumber];
 }
 
 }  // namespace
 
 bool watchCompositor()
 {
-    fixesEvent = xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event;
-    xcb_xfixes_select_selection_input(connection, overlayWindow, selection(),
+    fixesEvent = xcb_get_extension_data(x11.connection, &xcb_xfixes_id)->first_event;
+    xcb_xfixes_select_selection_input(x11.connection, overlayWindow, selection(),
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection()), nullptr));
+        xcb_get_selection_owner_reply(x11.connection, xcb_get_selection_owner(x11.connection, selection()), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 

@@ -10,11 +10,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
-extern xcb_connection_t* connection;
-extern xcb_screen_t* screen;
-extern int screenNumber;
-extern xcb_ewmh_connection_t ewmh;  // its _NET_* atoms
-
 struct Atoms {
     xcb_atom_t wmState;
     xcb_atom_t gtkFrameExtents;
@@ -23,7 +18,16 @@ struct Atoms {
     xcb_atom_t instance;  // _TARNWELL_S<screen>
     xcb_atom_t quit;      // the client message that asks the running overlay to quit
 };
-extern Atoms atoms;
+
+// The connection, its screen and atoms.
+struct XConnection {
+    xcb_connection_t* connection = nullptr;
+    xcb_screen_t* screen = nullptr;
+    int screenNumber = 0;
+    xcb_ewmh_connection_t ewmh{};  // its _NET_* atoms
+    Atoms atoms{};
+};
+extern XConnection x11;
 
 // Connects to $DISPLAY and interns the atoms; false (with a message on standard error) when
 // there is no display.

@@ -30,18 +30,18 @@ std::int64_t gap(std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t
 
 bool watchScreenChanges()
 {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_randr_id);
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x11.connection, &xcb_randr_id);
     if (!extension || !extension->present)
         return false;
     Reply<xcb_randr_query_version_reply_t> version(
-        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+        xcb_randr_query_version_reply(x11.connection, xcb_randr_query_version(x11.connection, 1, 5), nullptr));
     if (!version || (version->major_version == 1 && version->minor_version < 5))
         return false;
     randrEvent = extension->first_event;
     randrReady = true;
-    xcb_randr_select_input(connection, screen->root,
-                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
-                               XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    xcb_randr_select_input(
+        x11.connection, x11.screen->root,
+        XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     return true;
 }
 
@@ -49,7 +49,7 @@ xcb_randr_get_monitors_cookie_t askMonitors()
 {
     if (!randrReady)
         return {0};
-    return xcb_randr_get_monitors(connection, screen->root, 1);
+    return xcb_randr_get_monitors(x11.connection, x11.screen->root, 1);
 }
 
 std::vector<Monitor> monitorsReply(xcb_randr_get_monitors_cookie_t cookie)
@@ -57,7 +57,7 @@ std::vector<Monitor> monitorsReply(xcb_randr_get_monitors_cookie_t cookie)
     std::vector<Monitor> monitors;
     if (!randrReady)
         return monitors;
-    Reply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(connection, cookie, nullptr));
+    Reply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(x11.connection, cookie, nullptr));
     if (!reply)
         return monitors;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {

@@ -10,16 +10,16 @@
 #include "connection.h"
 
 xcb_window_t overlayWindow = XCB_NONE;
-bool overlayMapped = false;
 
 namespace {
 
+bool overlayMapped = false;
 xcb_colormap_t colormap = 0;
 
 // The canvas's words are 0xAARRGGBB in this machine's byte order.
 xcb_visualid_t argbVisual()
 {
-    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_setup_t* setup = xcb_get_setup(x11.connection);
     bool littleEndian = [] {
         std::uint32_t probe = 1;
         unsigned char first;
@@ -34,7 +34,7 @@ xcb_visualid_t argbVisual()
             format = true;
     if (!format)
         return 0;
-    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth)) {
+    for (auto depth = xcb_screen_allowed_depths_iterator(x11.screen); depth.rem; xcb_depth_next(&depth)) {
         if (depth.data->depth != 32)
             continue;
         for (auto v = xcb_depth_visuals_iterator(depth.data); v.rem; xcb_visualtype_next(&v))
@@ -49,18 +49,18 @@ xcb_visualid_t argbVisual()
 // window its full input shape back.
 bool passClicksThrough()
 {
-    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(x11.connection, &xcb_xfixes_id);
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(x11.connection, &xcb_shape_id);
     if (!fixes || !fixes->present || !shape || !shape->present)
         return false;
     Reply<xcb_xfixes_query_version_reply_t> version(
-        xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
+        xcb_xfixes_query_version_reply(x11.connection, xcb_xfixes_query_version(x11.connection, 5, 0), nullptr));
     if (!version || version->major_version < 2)
         return false;
-    xcb_xfixes_region_t region = xcb_generate_id(connection);
-    xcb_xfixes_create_region(connection, region, 0, nullptr);
-    xcb_xfixes_set_window_shape_region(connection, overlayWindow, XCB_SHAPE_SK_INPUT, 0, 0, region);
-    xcb_xfixes_destroy_region(connection, region);
+    xcb_xfixes_region_t region = xcb_generate_id(x11.connection);
+    xcb_xfixes_create_region(x11.connection, region, 0, nullptr);
+    xcb_xfixes_set_window_shape_region(x11.connection, overlayWindow, XCB_SHAPE_SK_INPUT, 0, 0, region);
+    xcb_xfixes_destroy_region(x11.connection, region);
     return true;
 }
 
@@ -73,40 +73,40 @@ bool createOverlay()
         std::fprintf(stderr, "tarnwell: this X server has no 32-bit TrueColor visual; Tarnwell cannot run here\n");
         return false;
     }
-    colormap = xcb_generate_id(connection);
-    xcb_create_colormap(connection, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
+    colormap = xcb_generate_id(x11.connection);
+    xcb_create_colormap(x11.connection, XCB_COLORMAP_ALLOC_NONE, colormap, x11.screen->root, visual);
 
     // A depth-32 window on a depth-24 root needs its own colormap and border pixel, else
     // the server answers BadMatch.
-    overlayWindow = xcb_generate_id(connection);
+    overlayWindow = xcb_generate_id(x11.connection);
     std::uint32_t values[] = {0, 0, 1, XCB_EVENT_MASK_EXPOSURE, colormap};
-    xcb_create_window(connection, 32, overlayWindow, screen->root, 0, 0, screen->width_in_pixels,
-                      screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
-                          XCB_CW_COLORMAP,
-                      values);
+    xcb_create_window(
+        x11.connection, 32, overlayWindow, x11.screen->root, 0, 0, x11.screen->width_in_pixels,
+        x11.screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+        values);
     if (!passClicksThrough()) {
         std::fprintf(stderr, "tarnwell: the X server cannot pass clicks through a window (XFixes 2 and SHAPE)\n");
         return false;
     }
 
     static const char wmClass[] = "tarnwell\0Tarnwell";
-    xcb_icccm_set_wm_class(connection, overlayWindow, sizeof wmClass, wmClass);
-    xcb_icccm_set_wm_name(connection, overlayWindow, XCB_ATOM_STRING, 8, 8, "Tarnwell");
-    xcb_ewmh_set_wm_window_type(&ewmh, overlayWindow, 1, &ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION);
+    xcb_icccm_set_wm_class(x11.connection, overlayWindow, sizeof wmClass, wmClass);
+    xcb_icccm_set_wm_name(x11.connection, overlayWindow, XCB_ATOM_STRING, 8, 8, "Tarnwell");
+    xcb_ewmh_set_wm_window_type(&x11.ewmh, overlayWindow, 1, &x11.ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION);
     // Compositors that draw shadows would otherwise shade the whole screen under it.
     std::uint32_t noShadow = 0;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, overlayWindow, atoms.comptonShadow, XCB_ATOM_CARDINAL, 32, 1,
-                        &noShadow);
+    xcb_change_property(x11.connection, XCB_PROP_MODE_REPLACE, overlayWindow, x11.atoms.comptonShadow,
+                        XCB_ATOM_CARDINAL, 32, 1, &noShadow);
     return true;
 }
 
 void destroyOverlay()
 {
     if (overlayWindow)
-        xcb_destroy_window(connection, overlayWindow);
+        xcb_destroy_window(x11.connection, overlayWindow);
     if (colormap)
-        xcb_free_colormap(connection, colormap);
+        xcb_free_colormap(x11.connection, colormap);
     overlayWindow = 0;
     colormap = 0;
     overlayMapped = false;
@@ -116,7 +116,7 @@ void mapOverlay()
 {
     if (overlayMapped)
         return;
-    xcb_map_window(connection, overlayWindow);
+    xcb_map_window(x11.connection, overlayWindow);
     overlayMapped = true;
 }
 
@@ -124,14 +124,14 @@ void unmapOverlay()
 {
     if (!overlayMapped)
         return;
-    xcb_unmap_window(connection, overlayWindow);
+    xcb_unmap_window(x11.connection, overlayWindow);
     overlayMapped = false;
 }
 
 void fitOverlay(std::uint16_t width, std::uint16_t height)
 {
     std::uint32_t values[] = {0, 0, width, height};
-    xcb_configure_window(connection, overlayWindow,
+    xcb_configure_window(x11.connection, overlayWindow,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
 }

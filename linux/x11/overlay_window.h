@@ -16,7 +16,6 @@ void destroyOverlay();
 
 void mapOverlay();
 void unmapOverlay();
-extern bool overlayMapped;
 
 // Covers the root again after a screen change.
 void fitOverlay(std::uint16_t width, std::uint16_t height);

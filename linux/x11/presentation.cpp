@@ -50,7 +50,7 @@ bool localConnection()
 {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    return getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+    return getsockname(xcb_get_file_descriptor(x11.connection), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
            address.ss_family == AF_UNIX;
 }
 
@@ -66,10 +66,11 @@ bool attachMemfd(std::size_t bytes)
         close(fd);
         return false;
     }
-    segment = xcb_generate_id(connection);
+    segment = xcb_generate_id(x11.connection);
     // XCB closes the descriptor once it is sent; the mapping stays.
-    Reply<xcb_generic_error_t> error(xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, fd, 1)));
-    if (error || xcb_connection_has_error(connection)) {
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(x11.connection, xcb_shm_attach_fd_checked(x11.connection, segment, fd, 1)));
+    if (error || xcb_connection_has_error(x11.connection)) {
         munmap(memory, bytes);
         return false;
     }
@@ -91,11 +92,11 @@ bool attachSysV(std::size_t bytes)
         shmctl(id, IPC_RMID, nullptr);
         return false;
     }
-    segment = xcb_generate_id(connection);
-    Reply<xcb_generic_error_t> error(
-        xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(id), 1)));
+    segment = xcb_generate_id(x11.connection);
+    Reply<xcb_generic_error_t> error(xcb_request_check(
+        x11.connection, xcb_shm_attach_checked(x11.connection, segment, static_cast<std::uint32_t>(id), 1)));
     shmctl(id, IPC_RMID, nullptr);
-    if (error || xcb_connection_has_error(connection)) {
+    if (error || xcb_connection_has_error(x11.connection)) {
         shmdt(memory);
         return false;
     }
@@ -109,17 +110,18 @@ void ensureGc()
 {
     if (gc)
         return;
-    gc = xcb_generate_id(connection);
-    xcb_create_gc(connection, gc, overlayWindow, 0, nullptr);
+    gc = xcb_generate_id(x11.connection);
+    xcb_create_gc(x11.connection, gc, overlayWindow, 0, nullptr);
 }
 
 void putShared(const Rect& r, bool last)
 {
-    xcb_void_cookie_t cookie = xcb_shm_put_image(
-        connection, overlayWindow, gc, static_cast<std::uint16_t>(canvasWidth), static_cast<std::uint16_t>(canvasHeight),
-        static_cast<std::uint16_t>(r.left), static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.right - r.left),
-        static_cast<std::uint16_t>(r.bottom - r.top), static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
-        32, XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, segment, 0);
+    xcb_void_cookie_t cookie =
+        xcb_shm_put_image(x11.connection, overlayWindow, gc, static_cast<std::uint16_t>(canvasWidth),
+                          static_cast<std::uint16_t>(canvasHeight), static_cast<std::uint16_t>(r.left),
+                          static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.right - r.left),
+                          static_cast<std::uint16_t>(r.bottom - r.top), static_cast<std::int16_t>(r.left),
+                          static_cast<std::int16_t>(r.top), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, segment, 0);
     if (last) {
         pending = true;
         completionSequence = cookie.sequence;
@@ -131,7 +133,7 @@ void putShared(const Rect& r, bool last)
 void putPlain(const Rect& r)
 {
     constexpr std::size_t header = 24;
-    std::size_t limit = std::size_t{xcb_get_maximum_request_length(connection)} * 4 - header;
+    std::size_t limit = std::size_t{xcb_get_maximum_request_length(x11.connection)} * 4 - header;
     auto columns = std::min<std::size_t>(static_cast<std::size_t>(r.right - r.left), limit / 4);
     for (std::int32_t x = r.left; x < r.right; x += static_cast<std::int32_t>(columns)) {
         auto w = std::min<std::size_t>(columns, static_cast<std::size_t>(r.right - x));
@@ -143,9 +145,10 @@ void putPlain(const Rect& r)
                 std::copy_n(pixelsNow + (static_cast<std::size_t>(y) + k) * static_cast<std::size_t>(canvasWidth) +
                                 static_cast<std::size_t>(x),
                             w, staging.begin() + static_cast<std::ptrdiff_t>(k * w));
-            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, gc, static_cast<std::uint16_t>(w),
+            xcb_put_image(x11.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, gc, static_cast<std::uint16_t>(w),
                           static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
-                          32, static_cast<std::uint32_t>(w * h * 4), reinterpret_cast<const std::uint8_t*>(staging.data()));
+                          32, static_cast<std::uint32_t>(w * h * 4),
+                          reinterpret_cast<const std::uint8_t*>(staging.data()));
         }
     }
 }
@@ -154,11 +157,11 @@ void putPlain(const Rect& r)
 
 void startPresentation()
 {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x11.connection, &xcb_shm_id);
     if (!extension || !extension->present || !localConnection())
         return;
     Reply<xcb_shm_query_version_reply_t> version(
-        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
+        xcb_shm_query_version_reply(x11.connection, xcb_shm_query_version(x11.connection), nullptr));
     if (!version)
         return;
     shmUsable = true;
@@ -189,7 +192,7 @@ std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
 void dropCanvas()
 {
     if (mapped) {
-        xcb_shm_detach(connection, segment);
+        xcb_shm_detach(x11.connection, segment);
         if (sysV)
             shmdt(mapped);
         else
@@ -200,7 +203,7 @@ void dropCanvas()
     plain.shrink_to_fit();
     pixelsNow = nullptr;
     if (pending && roundTrip)
-        xcb_discard_reply(connection, static_cast<unsigned>(completionSequence));
+        xcb_discard_reply(x11.connection, static_cast<unsigned>(completionSequence));
     pending = roundTrip = false;
 }
 
@@ -230,7 +233,7 @@ void presentFrame(const Rect* areas, std::size_t count)
     }
     if (!mapped && !boxes.empty()) {
         // The server answers in order: once it has, it has taken every put before.
-        completionSequence = xcb_get_input_focus(connection).sequence;
+        completionSequence = xcb_get_input_focus(x11.connection).sequence;
         pending = roundTrip = true;
     }
 }
@@ -245,7 +248,7 @@ bool presentPending()
     if (pending && roundTrip) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(connection, static_cast<unsigned>(completionSequence), &reply, &error)) {
+        if (xcb_poll_for_reply(x11.connection, static_cast<unsigned>(completionSequence), &reply, &error)) {
             std::free(reply);
             std::free(error);
             pending = roundTrip = false;

@@ -38,8 +38,8 @@ int readBack()
 {
     CanvasView view = canvasView();
     Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, 0, 0,
+        x11.connection,
+        xcb_get_image(x11.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, 0, 0,
                       static_cast<std::uint16_t>(view.width), static_cast<std::uint16_t>(view.height), ~0u),
         nullptr));
     auto words = static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height);

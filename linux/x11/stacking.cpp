@@ -36,7 +36,7 @@ xcb_window_t activeWindow = XCB_NONE;
 
 bool coversMonitor(const Rect& r)
 {
-    Rect whole{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    Rect whole{0, 0, x11.screen->width_in_pixels, x11.screen->height_in_pixels};
     auto covers = [&r](const Rect& m) {
         return r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom;
     };
@@ -48,14 +48,15 @@ bool coversMonitor(const Rect& r)
 bool transientType(const std::vector<std::uint32_t>& types)
 {
     const xcb_atom_t transient[] = {
-        ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,
-        ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,       ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION,
-        ewmh._NET_WM_WINDOW_TYPE_COMBO,         ewmh._NET_WM_WINDOW_TYPE_DND,
+        x11.ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, x11.ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,
+        x11.ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,       x11.ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION,
+        x11.ewmh._NET_WM_WINDOW_TYPE_COMBO,         x11.ewmh._NET_WM_WINDOW_TYPE_DND,
     };
     const xcb_atom_t others[] = {
-        ewmh._NET_WM_WINDOW_TYPE_NORMAL,  ewmh._NET_WM_WINDOW_TYPE_DIALOG,  ewmh._NET_WM_WINDOW_TYPE_DOCK,
-        ewmh._NET_WM_WINDOW_TYPE_DESKTOP, ewmh._NET_WM_WINDOW_TYPE_UTILITY, ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,
-        ewmh._NET_WM_WINDOW_TYPE_MENU,    ewmh._NET_WM_WINDOW_TYPE_SPLASH,
+        x11.ewmh._NET_WM_WINDOW_TYPE_NORMAL,  x11.ewmh._NET_WM_WINDOW_TYPE_DIALOG,
+        x11.ewmh._NET_WM_WINDOW_TYPE_DOCK,    x11.ewmh._NET_WM_WINDOW_TYPE_DESKTOP,
+        x11.ewmh._NET_WM_WINDOW_TYPE_UTILITY, x11.ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,
+        x11.ewmh._NET_WM_WINDOW_TYPE_MENU,    x11.ewmh._NET_WM_WINDOW_TYPE_SPLASH,
     };
     for (std::uint32_t type : types) {
         if (std::find(std::begin(transient), std::end(transient), type) != std::end(transient))
@@ -69,17 +70,17 @@ bool transientType(const std::vector<std::uint32_t>& types)
 // A root child's own type, or for a window manager's frame the type of the client in it.
 bool showsTransientUi(xcb_window_t window)
 {
-    xcb_get_property_cookie_t own = askProperty(window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
-    xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, window);
+    xcb_get_property_cookie_t own = askProperty(window, x11.ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
+    xcb_query_tree_cookie_t treeCookie = xcb_query_tree(x11.connection, window);
     std::vector<std::uint32_t> types;
     bool typed = cardinals(own, XCB_ATOM_ATOM, 0, types);
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeCookie, nullptr));
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x11.connection, treeCookie, nullptr));
     if (typed || !tree)
         return typed && transientType(types);
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     std::vector<xcb_get_property_cookie_t> cookies;
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-        cookies.push_back(askProperty(children[i], ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM));
+        cookies.push_back(askProperty(children[i], x11.ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM));
     bool shows = false;
     for (xcb_get_property_cookie_t cookie : cookies)
         if (cardinals(cookie, XCB_ATOM_ATOM, 0, types) && !typed) {
@@ -100,7 +101,8 @@ xcb_window_t lowestAbove()
             covering.push_back(window);
     if (covering.size() < 2)
         return covering.empty() ? XCB_NONE : covering[0];
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr));
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x11.connection, xcb_query_tree(x11.connection, x11.screen->root), nullptr));
     if (!tree)
         return covering[0];
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -164,23 +166,24 @@ void forget(xcb_window_t window)
 void readActiveWindow()
 {
     std::vector<std::uint32_t> active, state;
-    xcb_window_t now = cardinals(askProperty(screen->root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1),
+    xcb_window_t now = cardinals(askProperty(x11.screen->root, x11.ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1),
                                  XCB_ATOM_WINDOW, 1, active)
                            ? active[0]
                            : XCB_NONE;
     if (now != activeWindow) {
         // Anyone may name the root or the overlay here: their masks are the program's own.
-        auto watchable = [](xcb_window_t w) { return w != XCB_NONE && w != screen->root && w != overlayWindow; };
+        auto watchable = [](xcb_window_t w) { return w != XCB_NONE && w != x11.screen->root && w != overlayWindow; };
         std::uint32_t none = XCB_EVENT_MASK_NO_EVENT, property = XCB_EVENT_MASK_PROPERTY_CHANGE;
         if (watchable(activeWindow))
-            xcb_change_window_attributes(connection, activeWindow, XCB_CW_EVENT_MASK, &none);
+            xcb_change_window_attributes(x11.connection, activeWindow, XCB_CW_EVENT_MASK, &none);
         if (watchable(now))
-            xcb_change_window_attributes(connection, now, XCB_CW_EVENT_MASK, &property);
+            xcb_change_window_attributes(x11.connection, now, XCB_CW_EVENT_MASK, &property);
         activeWindow = now;
     }
-    activeFullScreen = activeWindow != XCB_NONE &&
-                       cardinals(askProperty(activeWindow, ewmh._NET_WM_STATE, XCB_ATOM_ATOM), XCB_ATOM_ATOM, 0, state) &&
-                       std::find(state.begin(), state.end(), ewmh._NET_WM_STATE_FULLSCREEN) != state.end();
+    activeFullScreen =
+        activeWindow != XCB_NONE &&
+        cardinals(askProperty(activeWindow, x11.ewmh._NET_WM_STATE, XCB_ATOM_ATOM), XCB_ATOM_ATOM, 0, state) &&
+        std::find(state.begin(), state.end(), x11.ewmh._NET_WM_STATE_FULLSCREEN) != state.end();
 }
 
 }  // namespace
@@ -188,21 +191,23 @@ void readActiveWindow()
 void watchStacking()
 {
     std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_window_attributes(x11.connection, x11.screen->root, XCB_CW_EVENT_MASK, &mask);
     monitors = monitorsReply(askMonitors());
 
     // The override-redirect windows already there: a locker may be up before we start.
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr));
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x11.connection, xcb_query_tree(x11.connection, x11.screen->root), nullptr));
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         int count = xcb_query_tree_children_length(tree.get());
         std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_get_geometry_cookie_t>> cookies;
         for (int i = 0; i < count; ++i)
-            cookies.emplace_back(xcb_get_window_attributes(connection, children[i]),
-                                 xcb_get_geometry(connection, children[i]));
+            cookies.emplace_back(xcb_get_window_attributes(x11.connection, children[i]),
+                                 xcb_get_geometry(x11.connection, children[i]));
         for (int i = 0; i < count; ++i) {
-            Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(connection, cookies[i].first, nullptr));
-            Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(connection, cookies[i].second, nullptr));
+            Reply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(x11.connection, cookies[i].first, nullptr));
+            Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x11.connection, cookies[i].second, nullptr));
             if (a && g && a->override_redirect && children[i] != overlayWindow)
                 overrides[children[i]] = {{g->x, g->y, g->x + g->width, g->y + g->height},
                                           a->map_state != XCB_MAP_STATE_UNMAPPED};
@@ -212,12 +217,12 @@ void watchStacking()
         }
     }
 
-    const xcb_query_extension_reply_t* saver = xcb_get_extension_data(connection, &xcb_screensaver_id);
+    const xcb_query_extension_reply_t* saver = xcb_get_extension_data(x11.connection, &xcb_screensaver_id);
     if (saver && saver->present) {
         saverEvent = saver->first_event;
-        xcb_screensaver_select_input(connection, screen->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
-        Reply<xcb_screensaver_query_info_reply_t> info(
-            xcb_screensaver_query_info_reply(connection, xcb_screensaver_query_info(connection, screen->root), nullptr));
+        xcb_screensaver_select_input(x11.connection, x11.screen->root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+        Reply<xcb_screensaver_query_info_reply_t> info(xcb_screensaver_query_info_reply(
+            x11.connection, xcb_screensaver_query_info(x11.connection, x11.screen->root), nullptr));
         saverOn = info && info->state == XCB_SCREENSAVER_STATE_ON;
     }
     readActiveWindow();
@@ -236,7 +241,7 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
     switch (type) {
     case XCB_CREATE_NOTIFY: {
         const auto* e = reinterpret_cast<const xcb_create_notify_event_t*>(event);
-        if (e->parent != screen->root)
+        if (e->parent != x11.screen->root)
             return true;
         note(e->window, e->override_redirect, e->x, e->y, e->width, e->height, true);
         climbed(e->window, now);
@@ -244,7 +249,7 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
     }
     case XCB_REPARENT_NOTIFY: {
         const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-        if (e->parent != screen->root) {
+        if (e->parent != x11.screen->root) {
             forget(e->window);
             return true;
         }
@@ -260,9 +265,9 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        if (e->event != screen->root)
+        if (e->event != x11.screen->root)
             return true;
-        if (e->window == screen->root)
+        if (e->window == x11.screen->root)
             return true;
         note(e->window, e->override_redirect, e->x, e->y, e->width, e->height, false);
         if (e->above_sibling == overlayWindow && e->window != overlayWindow)
@@ -275,7 +280,7 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
         if (it != overrides.end())
             it->second.mapped = true;
         // Types are set before a window maps; the overlay goes below it if it was above.
-        if (e->event == screen->root && e->window != overlayWindow && showsTransientUi(e->window)) {
+        if (e->event == x11.screen->root && e->window != overlayWindow && showsTransientUi(e->window)) {
             dropTransientUi(e->window);
             transientUi.push_back(e->window);
             raiseWanted = true;
@@ -299,12 +304,12 @@ bool stackingEvent(const xcb_generic_event_t* event, std::uint64_t now)
         return true;
     case XCB_PROPERTY_NOTIFY: {
         const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if ((e->window == screen->root && e->atom == ewmh._NET_ACTIVE_WINDOW) ||
-            (e->window == activeWindow && e->atom == ewmh._NET_WM_STATE)) {
+        if ((e->window == x11.screen->root && e->atom == x11.ewmh._NET_ACTIVE_WINDOW) ||
+            (e->window == activeWindow && e->atom == x11.ewmh._NET_WM_STATE)) {
             readActiveWindow();
             return true;
         }
-        return e->window == screen->root || e->window == activeWindow;
+        return e->window == x11.screen->root || e->window == activeWindow;
     }
     }
     return false;
@@ -324,11 +329,12 @@ void raiseOverlay()
     xcb_window_t below = lowestAbove();
     if (below != XCB_NONE) {
         std::uint32_t values[] = {below, XCB_STACK_MODE_BELOW};
-        xcb_configure_window(connection, overlayWindow, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        xcb_configure_window(x11.connection, overlayWindow, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                             values);
         return;
     }
     std::uint32_t top = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(connection, overlayWindow, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    xcb_configure_window(x11.connection, overlayWindow, XCB_CONFIG_WINDOW_STACK_MODE, &top);
 }
 
 void refreshStackingMonitors()

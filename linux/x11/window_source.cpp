@@ -20,19 +20,19 @@ enum class Kind { normal, dialog, dock, tool };
 Kind kindOf(const std::vector<std::uint32_t>& types)
 {
     const xcb_atom_t tools[] = {
-        ewmh._NET_WM_WINDOW_TYPE_DESKTOP,      ewmh._NET_WM_WINDOW_TYPE_UTILITY,
-        ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,      ewmh._NET_WM_WINDOW_TYPE_MENU,
-        ewmh._NET_WM_WINDOW_TYPE_SPLASH,       ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
-        ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,   ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,
-        ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, ewmh._NET_WM_WINDOW_TYPE_COMBO,
-        ewmh._NET_WM_WINDOW_TYPE_DND,          atoms.appletPopup,
+        x11.ewmh._NET_WM_WINDOW_TYPE_DESKTOP,      x11.ewmh._NET_WM_WINDOW_TYPE_UTILITY,
+        x11.ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,      x11.ewmh._NET_WM_WINDOW_TYPE_MENU,
+        x11.ewmh._NET_WM_WINDOW_TYPE_SPLASH,       x11.ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
+        x11.ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,   x11.ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,
+        x11.ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, x11.ewmh._NET_WM_WINDOW_TYPE_COMBO,
+        x11.ewmh._NET_WM_WINDOW_TYPE_DND,          x11.atoms.appletPopup,
     };
     for (std::uint32_t type : types) {
-        if (type == ewmh._NET_WM_WINDOW_TYPE_NORMAL)
+        if (type == x11.ewmh._NET_WM_WINDOW_TYPE_NORMAL)
             return Kind::normal;
-        if (type == ewmh._NET_WM_WINDOW_TYPE_DIALOG)
+        if (type == x11.ewmh._NET_WM_WINDOW_TYPE_DIALOG)
             return Kind::dialog;
-        if (type == ewmh._NET_WM_WINDOW_TYPE_DOCK)
+        if (type == x11.ewmh._NET_WM_WINDOW_TYPE_DOCK)
             return Kind::dock;
         if (std::find(std::begin(tools), std::end(tools), type) != std::end(tools))
             return Kind::tool;
@@ -57,17 +57,17 @@ Requests ask(xcb_window_t window)
 {
     Requests r;
     r.window = window;
-    r.attributes = xcb_get_window_attributes(connection, window);
-    r.geometry = xcb_get_geometry(connection, window);
-    r.position = xcb_translate_coordinates(connection, window, screen->root, 0, 0);
-    r.frameExtents = askProperty(window, ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
-    r.gtkExtents = askProperty(window, atoms.gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
-    r.desktop = askProperty(window, ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
-    r.state = askProperty(window, ewmh._NET_WM_STATE, XCB_ATOM_ATOM);
-    r.type = askProperty(window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
+    r.attributes = xcb_get_window_attributes(x11.connection, window);
+    r.geometry = xcb_get_geometry(x11.connection, window);
+    r.position = xcb_translate_coordinates(x11.connection, window, x11.screen->root, 0, 0);
+    r.frameExtents = askProperty(window, x11.ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
+    r.gtkExtents = askProperty(window, x11.atoms.gtkFrameExtents, XCB_ATOM_CARDINAL, 4);
+    r.desktop = askProperty(window, x11.ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    r.state = askProperty(window, x11.ewmh._NET_WM_STATE, XCB_ATOM_ATOM);
+    r.type = askProperty(window, x11.ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
     r.transientFor = askProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
-    r.strutPartial = askProperty(window, ewmh._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12);
-    r.strut = askProperty(window, ewmh._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4);
+    r.strutPartial = askProperty(window, x11.ewmh._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12);
+    r.strut = askProperty(window, x11.ewmh._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4);
     return r;
 }
 
@@ -77,7 +77,7 @@ void discard(const Requests& r)
                                   r.frameExtents.sequence, r.gtkExtents.sequence, r.desktop.sequence,
                                   r.state.sequence, r.type.sequence, r.transientFor.sequence, r.strutPartial.sequence,
                                   r.strut.sequence})
-        xcb_discard_reply(connection, sequence);
+        xcb_discard_reply(x11.connection, sequence);
 }
 
 // Collects one window's replies, and what a shown window reserves at the screen's top into
@@ -86,10 +86,10 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
               WindowInfo& info, std::vector<TopStrut>& struts)
 {
     Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, r.attributes, nullptr));
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, r.geometry, nullptr));
+        xcb_get_window_attributes_reply(x11.connection, r.attributes, nullptr));
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(x11.connection, r.geometry, nullptr));
     Reply<xcb_translate_coordinates_reply_t> position(
-        xcb_translate_coordinates_reply(connection, r.position, nullptr));
+        xcb_translate_coordinates_reply(x11.connection, r.position, nullptr));
     std::vector<std::uint32_t> frame, gtk, desktop, state, types, transient, strut;
     bool hasFrame = cardinals(r.frameExtents, XCB_ATOM_CARDINAL, 4, frame);
     bool hasGtk = cardinals(r.gtkExtents, XCB_ATOM_CARDINAL, 4, gtk);
@@ -103,23 +103,23 @@ bool describe(const Requests& r, bool haveDesktop, std::uint32_t currentDesktop,
     if (cardinals(r.strutPartial, XCB_ATOM_CARDINAL, 12, strut))
         reserved = {strut[2], strut[8], strut[9]};
     else if (cardinals(r.strut, XCB_ATOM_CARDINAL, 4, strut))
-        reserved = {strut[2], 0, std::int64_t{screen->width_in_pixels} - 1};
+        reserved = {strut[2], 0, std::int64_t{x11.screen->width_in_pixels} - 1};
     if (!attributes || !geometry || !position)
         return false;
 
     info = WindowInfo{};
     info.id = r.window;
     info.self = r.window == overlayWindow;
-    bool shaded = has(state, ewmh._NET_WM_STATE_SHADED);
+    bool shaded = has(state, x11.ewmh._NET_WM_STATE_SHADED);
     info.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE || shaded;
-    info.minimised = has(state, ewmh._NET_WM_STATE_HIDDEN);
+    info.minimised = has(state, x11.ewmh._NET_WM_STATE_HIDDEN);
     info.cloaked = haveDesktop && hasDesktop && desktop[0] != allDesktops && desktop[0] != currentDesktop;
     info.child = false;
 
     Kind kind = types.empty() ? (isTransient ? Kind::dialog : Kind::normal) : kindOf(types);
     info.taskbar = kind == Kind::dock;
-    info.auxiliary = kind == Kind::tool || (kind == Kind::dialog && isTransient) ||
-                            has(state, ewmh._NET_WM_STATE_SKIP_TASKBAR);
+    info.auxiliary =
+        kind == Kind::tool || (kind == Kind::dialog && isTransient) || has(state, x11.ewmh._NET_WM_STATE_SKIP_TASKBAR);
 
     // The client's area in root coordinates, grown by the frame the window manager draws
     // or shrunk by the shadow a client draws around itself.
@@ -168,9 +168,9 @@ std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
     };
     std::vector<Top> tops;
     for (int i = count - 1; i >= 0; --i)  // bottom to top in the answer; the scan wants front first
-        tops.push_back({children[i], xcb_get_window_attributes(connection, children[i]),
-                        askProperty(children[i], atoms.wmState, atoms.wmState, 2),
-                        xcb_query_tree(connection, children[i])});
+        tops.push_back({children[i], xcb_get_window_attributes(x11.connection, children[i]),
+                        askProperty(children[i], x11.atoms.wmState, x11.atoms.wmState, 2),
+                        xcb_query_tree(x11.connection, children[i])});
 
     struct Inner {
         std::size_t top;
@@ -181,9 +181,9 @@ std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
     std::vector<xcb_window_t> found(tops.size(), XCB_NONE);
     for (std::size_t i = 0; i < tops.size(); ++i) {
         Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(connection, tops[i].attributes, nullptr));
-        Reply<xcb_get_property_reply_t> state = propertyReply(tops[i].state, atoms.wmState, 32);
-        Reply<xcb_query_tree_reply_t> subtree(xcb_query_tree_reply(connection, tops[i].tree, nullptr));
+            xcb_get_window_attributes_reply(x11.connection, tops[i].attributes, nullptr));
+        Reply<xcb_get_property_reply_t> state = propertyReply(tops[i].state, x11.atoms.wmState, 32);
+        Reply<xcb_query_tree_reply_t> subtree(xcb_query_tree_reply(x11.connection, tops[i].tree, nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->override_redirect)
             continue;
         if (state) {
@@ -195,10 +195,10 @@ std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
         const xcb_window_t* kids = xcb_query_tree_children(subtree.get());
         int kidCount = xcb_query_tree_children_length(subtree.get());
         for (int k = kidCount - 1; k >= 0; --k)
-            inner.push_back({i, kids[k], askProperty(kids[k], atoms.wmState, atoms.wmState, 2)});
+            inner.push_back({i, kids[k], askProperty(kids[k], x11.atoms.wmState, x11.atoms.wmState, 2)});
     }
     for (const Inner& in : inner)
-        if (propertyReply(in.state, atoms.wmState, 32) && found[in.top] == XCB_NONE)
+        if (propertyReply(in.state, x11.atoms.wmState, 32) && found[in.top] == XCB_NONE)
             found[in.top] = in.window;
     for (xcb_window_t window : found)
         if (window != XCB_NONE)
@@ -210,12 +210,12 @@ std::vector<xcb_window_t> clientsFromTree(const xcb_query_tree_reply_t* tree)
 
 void listWindows(std::vector<WindowInfo>& windows)
 {
-    xcb_window_t root = screen->root;
-    xcb_get_property_cookie_t check = askProperty(root, ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
-    xcb_get_property_cookie_t stacking = askProperty(root, ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 65536);
-    xcb_get_property_cookie_t desktop = askProperty(root, ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    xcb_window_t root = x11.screen->root;
+    xcb_get_property_cookie_t check = askProperty(root, x11.ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
+    xcb_get_property_cookie_t stacking = askProperty(root, x11.ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 65536);
+    xcb_get_property_cookie_t desktop = askProperty(root, x11.ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
     xcb_randr_get_monitors_cookie_t monitorCookie = askMonitors();
-    xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, root);
+    xcb_query_tree_cookie_t treeCookie = xcb_query_tree(x11.connection, root);
 
     std::vector<std::uint32_t> checkWindow, list, current;
     bool haveCheck = cardinals(check, XCB_ATOM_WINDOW, 1, checkWindow);
@@ -226,14 +226,14 @@ void listWindows(std::vector<WindowInfo>& windows)
     // Every client lives in a child of the root of its own (its frame, or itself): a list
     // that names more windows than that, or one twice, is not all true, and anyone may
     // write it. The topmost of its distinct windows are asked about, no more.
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeCookie, nullptr));
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x11.connection, treeCookie, nullptr));
     std::size_t topLevels = tree ? static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())) : 0;
 
     // The window manager's own check window is asked together with the clients it lists;
     // should it not name itself, those answers are thrown away.
     xcb_get_property_cookie_t selfCheck{};
     if (haveCheck)
-        selfCheck = askProperty(checkWindow[0], ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
+        selfCheck = askProperty(checkWindow[0], x11.ewmh._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
     std::vector<Requests> requests;
     std::unordered_set<xcb_window_t> listed;
     if (haveCheck && haveList)

@@ -1,4 +1,4 @@
-// The X11 backend of tarnwell (main.cpp here): the overlay on $DISPLAY until a quit.
+// The X11 backend of tarnwell (x11_program.cpp): the overlay on $DISPLAY until a quit.
 #pragma once
 
 #include "program_options.h"

@@ -34,9 +34,6 @@ TEST(KWinReport, CapturedReportFrontToBack)
     EXPECT_EQ(window.rect.bottom, 266 + 337) << "the frame with its title bar";
     EXPECT_TRUE(window.hasMonitor);
     EXPECT_EQ(window.monitorTop, 0);
-    ASSERT_EQ(view.outputs.size(), 2u);
-    EXPECT_EQ(view.outputs[1].left, 1600);
-    EXPECT_EQ(view.outputs[1].right, 3200);
     EXPECT_FALSE(view.activeFullScreen);
 }
 
@@ -50,7 +47,7 @@ std::string window(const std::string& id, const std::string& extra = "")
 
 std::string report(const std::string& windows, const std::string& active = "")
 {
-    return R"({"windows":[)" + windows + R"(],"active":")" + active + R"(","currentDesktop":"1","outputs":[]})";
+    return R"({"windows":[)" + windows + R"(],"active":")" + active + R"(","currentDesktop":"1"})";
 }
 
 TEST(KWinReport, Rules)

@@ -13,7 +13,7 @@ add_gtests(wayland-windows-tests)
 # The sources against headless sway and KWin: the records for real windows, and the same
 # windows as a driver script give the same world.
 add_executable(wayland-windows-dump ${CMAKE_CURRENT_LIST_DIR}/windows_dump.cpp)
-target_link_libraries(wayland-windows-dump PRIVATE tarnwell-wayland-windows tarnwell-script)
+target_link_libraries(wayland-windows-dump PRIVATE tarnwell-wayland-windows tarnwell-wayland tarnwell-script)
 foreach(test sway kwin)
   add_test(NAME wayland-${test}-windows COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${test}_windows.sh)
   set_tests_properties(wayland-${test}-windows PROPERTIES TIMEOUT 180 ENVIRONMENT

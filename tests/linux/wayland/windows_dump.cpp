@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "dump.h"
 #include "hosting.h"
 #include "kwin_windows.h"
@@ -34,7 +35,6 @@ struct Source {
     void (*dispatch)(short revents);
     WindowSource scan;
     bool (*fullScreen)();
-    const std::vector<Rect>& (*outputs)();
 };
 
 // KWin's reports come over the session bus, which this tool serves as the program's loop does.
@@ -72,9 +72,8 @@ void busDispatch(short revents)
     kwinDispatch(revents);
 }
 
-const Source sway{connectSway, disconnectSway, swayPrepare, swayDispatch, listSwayWindows, swayFullScreenActive, swayOutputs};
-const Source kwin{connectBusAndKWin, disconnectKWinAndBus, busPrepare, busDispatch, listKWinWindows, kwinFullScreenActive,
-                  kwinOutputs};
+const Source sway{connectSway, disconnectSway, swayPrepare, swayDispatch, listSwayWindows, swayFullScreenActive};
+const Source kwin{connectBusAndKWin, disconnectKWinAndBus, busPrepare, busDispatch, listKWinWindows, kwinFullScreenActive};
 const Source* source = nullptr;
 std::vector<WindowInfo> seen;
 
@@ -84,11 +83,17 @@ void rememberScan(std::vector<WindowInfo>& windows)
     seen = windows;
 }
 
+// The box around the compositor's outputs, as the program's own Wayland connection sees them;
+// empty when there is no connection.
 Rect layout()
 {
     Rect box;
-    for (const Rect& r : source->outputs())
-        box = unite(box, r);
+    if (!connectWayland())
+        return box;
+    for (const auto& o : wayland.outputs)
+        if (o->described && !o->gone)
+            box = unite(box, o->logical);
+    disconnectWayland();
     return box;
 }
 
@@ -115,7 +120,8 @@ std::string windowLines()
     std::ostringstream script;
     std::vector<WindowInfo> windows;
     source->scan(windows);
-    writeWindowScript(script, layout(), windows, "wayland");
+    // Only the window lines are kept: no layout needed.
+    writeWindowScript(script, Rect{}, windows, "wayland");
     std::string lines;
     std::istringstream in(script.str());
     for (std::string line; std::getline(in, line);)

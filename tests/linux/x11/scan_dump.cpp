@@ -26,8 +26,8 @@ unsigned int requests = 0;
 // The sequence number of a request sent now: what came before it is counted by it.
 unsigned int nextSequence()
 {
-    unsigned int sequence = xcb_get_input_focus(connection).sequence;
-    xcb_discard_reply(connection, sequence);
+    unsigned int sequence = xcb_get_input_focus(x11.connection).sequence;
+    xcb_discard_reply(x11.connection, sequence);
     return sequence;
 }
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     if (!connectDisplay())
         return 1;
     watchScreenChanges();
-    setScreenLayout(0, 0, screen->width_in_pixels, screen->height_in_pixels, plainCanvas);
+    setScreenLayout(0, 0, x11.screen->width_in_pixels, x11.screen->height_in_pixels, plainCanvas);
     // Scans first, while windows come and go, if asked.
     std::vector<WindowInfo> windows;
     for (long i = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0; i > 0; --i)

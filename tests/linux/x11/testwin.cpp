@@ -120,8 +120,8 @@ int main(int argc, char** argv)
     for (int i = 6; i < argc; ++i) {
         std::string option = argv[i];
         if (option.rfind("type=", 0) == 0) {
-            std::string name = option.substr(5);
-            xcb_atom_t type = atom(c, name.rfind('_', 0) == 0 ? name : "_NET_WM_WINDOW_TYPE_" + name);
+            std::string typeName = option.substr(5);
+            xcb_atom_t type = atom(c, typeName.rfind('_', 0) == 0 ? typeName : "_NET_WM_WINDOW_TYPE_" + typeName);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
                                 &type);
         } else if (option == "badtype") {
@@ -133,8 +133,8 @@ int main(int argc, char** argv)
             xcb_icccm_set_wm_transient_for(c, window, other);
         } else if (option == "undecorated") {
             std::uint32_t motif[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
-            xcb_atom_t hints = atom(c, "_MOTIF_WM_HINTS");
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, hints, hints, 32, 5, motif);
+            xcb_atom_t motifHints = atom(c, "_MOTIF_WM_HINTS");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motifHints, motifHints, 32, 5, motif);
         } else if (option.rfind("gtk=", 0) == 0) {
             cardinals(c, window, atom(c, "_GTK_FRAME_EXTENTS"), numbers(argv[i] + 4));
         }

@@ -20,6 +20,7 @@
 #include "readback.h"
 #include "single_instance.h"
 #include "stacking.h"
+#include "visibility.h"
 #include "window_source.h"
 #include "x11_program.h"
 
@@ -28,40 +29,36 @@ namespace {
 bool compositorRunning = false;
 bool frameDue = false;  // a tick came while the server still held the last frame
 bool screenChanged = false;
-// The tick stopped while the snow ran: the time until the next show must not count. A
-// resume starts the clock itself.
-bool clockStale = true;
 
 int exitCode = 0;
 
-// Shown unless paused, waiting for a compositor (an ARGB window without one shows black)
-// or making way for a full-screen window; the frame tick runs only while shown.
+void showOverlay()
+{
+    mapOverlay();
+    raiseOverlay();
+    presentAllNext();
+}
+
+void hideOverlay()
+{
+    unmapOverlay();
+    frameDue = false;
+}
+
+Visibility visibility{false, true, showOverlay, hideOverlay};
+
+// Making way while no compositor runs (an ARGB window without one shows black) and for a
+// full-screen window.
 void updateVisibility()
 {
-    bool show = !paused && compositorRunning && !activeFullScreen;
-    if (!show && !paused)
-        clockStale = true;
-    if (show == overlayMapped)
-        return;
-    if (show) {
-        mapOverlay();
-        raiseOverlay();
-        presentAllNext();
-        if (clockStale)
-            startFrameClock(monotonicMs());
-        clockStale = false;
-    } else {
-        unmapOverlay();
-        frameDue = false;
-    }
-    setFrameTimer(show);
+    followVisibility(visibility, !compositorRunning || activeFullScreen);
 }
 
 // A new canvas for the root's size (the world is emptied); false when none could be made.
 bool rebuildScreen()
 {
     Reply<xcb_get_geometry_reply_t> root(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, screen->root), nullptr));
+        xcb_get_geometry_reply(x11.connection, xcb_get_geometry(x11.connection, x11.screen->root), nullptr));
     if (!root)
         return false;
     fitOverlay(root->width, root->height);
@@ -130,7 +127,7 @@ void handleEvent(const xcb_generic_event_t* event)
 // False once the connection is broken.
 bool drainEvents()
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x11.connection)) {
         handleEvent(event);
         std::free(event);
     }
@@ -138,7 +135,7 @@ bool drainEvents()
     // is only ever set while the tick runs).
     if (frameDue && !presentPending())
         frame();
-    return !xcb_connection_has_error(connection);
+    return !xcb_connection_has_error(x11.connection);
 }
 
 // The connection's part in the loop: the events that came (a screen change rebuilds the
@@ -154,11 +151,11 @@ int prepareX11(int& fd, short& events)
         if (!screenChanged)
             break;
         screenChanged = false;
-        if (!rebuildScreen() && !xcb_connection_has_error(connection))
+        if (!rebuildScreen() && !xcb_connection_has_error(x11.connection))
             std::fprintf(stderr, "tarnwell: cannot make the canvas for the new screen\n");
     }
-    xcb_flush(connection);
-    fd = xcb_get_file_descriptor(connection);
+    xcb_flush(x11.connection);
+    fd = xcb_get_file_descriptor(x11.connection);
     events = POLLIN;
     return -1;
 }
@@ -166,7 +163,7 @@ int prepareX11(int& fd, short& events)
 void dispatchX11(short revents)
 {
     if (revents & (POLLERR | POLLHUP | POLLNVAL))
-        std::free(xcb_poll_for_event(connection));  // lets XCB notice the broken connection
+        std::free(xcb_poll_for_event(x11.connection));  // lets XCB notice the broken connection
 }
 
 int run()
@@ -190,14 +187,14 @@ int run()
     updateVisibility();
     bool polled = runLoop();
 
-    if (xcb_connection_has_error(connection)) {
+    if (xcb_connection_has_error(x11.connection)) {
         std::fprintf(stderr, "tarnwell: lost the connection to the X server\n");
         return 1;
     }
     stopTrayAndUpdates();
     dropCanvas();
     destroyOverlay();
-    xcb_flush(connection);
+    xcb_flush(x11.connection);
     return polled ? exitCode : 1;
 }
 
@@ -215,7 +212,7 @@ int runX11(const ProgramOptions& options)
     if (!connectDisplay())
         return 1;
     Reply<xcb_query_extension_reply_t> xwayland(
-        xcb_query_extension_reply(connection, xcb_query_extension(connection, 8, "XWAYLAND"), nullptr));
+        xcb_query_extension_reply(x11.connection, xcb_query_extension(x11.connection, 8, "XWAYLAND"), nullptr));
     if (xwayland && xwayland->present) {
         std::fprintf(stderr, "tarnwell: this is XWayland, where the desktop's own windows cannot be seen; "
                              "Tarnwell runs there with --display-backend=wayland\n");

@@ -1,8 +1,7 @@
 // The Wayland backend: the compositor connection's part in the program's poll loop
-// (loop.h), the overlay's surfaces, the compositor's account of the windows (sway's IPC or
-// KWin's script), and what the snow's visibility depends on here.
+// (loop.h), joining the overlay's surfaces (layer_surfaces.h) to the compositor's account of
+// the windows (window_accounts.h), and what the snow makes way for here.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bus.h"
@@ -11,24 +10,19 @@
 #include "desktop.h"
 #include "display.h"
 #include "hosting.h"
-#include "kwin_windows.h"
 #include "layer_surfaces.h"
 #include "loop.h"
 #include "pause.h"
 #include "session_instance.h"
-#include "sway_windows.h"
+#include "visibility.h"
 #include "wayland_program.h"
+#include "window_accounts.h"
 
 namespace {
 
-enum class WindowAccount { sway, kwin };
-WindowAccount account = WindowAccount::sway;
+const WindowAccount* account = nullptr;
 
-bool shown = false;
 bool frameDue = false;  // a tick came while the compositor still held the canvas
-// The frames stopped while the snow ran: the time until the next show must not count. A
-// resume starts the clock itself.
-bool clockStale = true;
 
 // --selftest-dump: the frames to run before the world stops, where the canvas goes once
 // every surface has committed the last of them, and whether it went.
@@ -43,31 +37,19 @@ bool dumpDue()
     return dumpAfter > 0 && framesRun >= dumpAfter;
 }
 
-bool fullScreenActive()
+void hideCanvas()
 {
-    return account == WindowAccount::sway ? swayFullScreenActive() : kwinFullScreenActive();
+    hideSurfaces();
+    frameDue = false;
 }
 
-// Shown unless paused or making way for a full-screen window (a topmost translucent surface
-// keeps compositors from scanning a game or video out directly); frames run only while shown.
+Visibility visibility{false, true, showSurfaces, hideCanvas};
+
+// Making way for a full-screen window: a topmost translucent surface keeps compositors from
+// scanning a game or video out directly.
 void updateVisibility()
 {
-    bool show = !paused && !fullScreenActive();
-    if (!show && !paused)
-        clockStale = true;
-    if (show == shown)
-        return;
-    shown = show;
-    if (show) {
-        showSurfaces();
-        if (clockStale)
-            startFrameClock(monotonicMs());
-        clockStale = false;
-    } else {
-        hideSurfaces();
-        frameDue = false;
-    }
-    setFrameTimer(show);
+    followVisibility(visibility, account->fullScreen());
 }
 
 void frame()
@@ -107,62 +89,14 @@ int prepareConnection(int& fd, short& events)
     return outputsChanged ? 0 : timeout;
 }
 
-// KWin's name has an owner on the session bus.
-bool kwinOnBus()
-{
-    if (bus == nullptr)
-        return false;
-    sd_bus_message* reply = nullptr;
-    int owned = 0;
-    bool asked = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                    "NameHasOwner", nullptr, &reply, "s", "org.kde.KWin") >= 0 &&
-                 sd_bus_message_read(reply, "b", &owned) >= 0;
-    sd_bus_message_unref(reply);
-    return asked && owned;
-}
-
 constexpr const char* lostCompositor = "lost the connection to the Wayland compositor";
-
-// Which account of the windows this compositor gives; false, with the reason, when it gives
-// none this program reads.
-bool findWindowAccount(std::string& error)
-{
-    const char* swaySocket = std::getenv("SWAYSOCK");
-    if (swaySocket != nullptr && *swaySocket != '\0') {
-        account = WindowAccount::sway;
-        return true;
-    }
-    if (kwinOnBus()) {
-        account = WindowAccount::kwin;
-        return true;
-    }
-    error = "this Wayland compositor gives no account of its windows that Tarnwell reads "
-            "(sway's IPC through SWAYSOCK, or KWin on the session bus)";
-    return false;
-}
-
-// sway's IPC socket goes with its Wayland one: a round trip tells whether a lost IPC was
-// sway itself going.
-bool compositorGone()
-{
-    return wl_display_roundtrip(wayland.display) < 0;
-}
 
 bool connectWindowAccount(std::string& error)
 {
-    if (account == WindowAccount::sway) {
-        if (!connectSway(error))
-            return false;
-        swayCompositorGone = compositorGone;
-        addLoopSource({swayPrepare, swayDispatch});
-        windowSource = listSwayWindows;
-        return true;
-    }
-    if (!connectKWin(bus, error))
+    if (!account->connect(error))
         return false;
-    // The reports come through the bus, startTrayAndUpdates's source; this one reads them.
-    addLoopSource({kwinPrepare, kwinDispatch});
-    windowSource = listKWinWindows;
+    addLoopSource(account->source);
+    windowSource = account->list;
     return true;
 }
 
@@ -175,20 +109,13 @@ int startFailed(const std::string& why)
     return 1;
 }
 
-void disconnectWindowAccount()
-{
-    if (account == WindowAccount::sway)
-        disconnectSway();
-    else
-        disconnectKWin();
-}
-
 int run()
 {
     std::string error;
-    if (!findWindowAccount(error))
+    account = offeredWindowAccount(error);
+    if (account == nullptr)
         return startFailed(error);
-    stackingRules = account == WindowAccount::kwin ? StackingRules::kwin : StackingRules::sway;
+    stackingRules = account->stacking;
     if (!startLoop({{prepareConnection, dispatchWayland}, frame, updateVisibility}))
         return 1;
     if (!connectWindowAccount(error))
@@ -196,7 +123,7 @@ int run()
     outputsChanged = true;
     if (!rebuildLayout()) {
         std::fprintf(stderr, "tarnwell: no canvas for the outputs' layout\n");
-        disconnectWindowAccount();
+        account->disconnect();
         return 1;
     }
     startTrayAndUpdates();
@@ -207,7 +134,7 @@ int run()
     if (lost)
         std::fprintf(stderr, "tarnwell: %s\n", lostCompositor);
     // The KWin script is unloaded over the bus, before the bus goes.
-    disconnectWindowAccount();
+    account->disconnect();
     stopTrayAndUpdates();
     dropSurfaces();
     return polled && !lost && !dumpFailed ? 0 : 1;
@@ -243,12 +170,12 @@ int runWayland(const ProgramOptions& options)
         disconnectWayland();
         return 1;
     }
-    if (!busAnswers(bus)) {
+    if (!busAnswers(sessionBus)) {
         closeBus();
         disconnectWayland();
         return quitSignalled() ? 0 : 1;
     }
-    SessionInstance instance = claimSessionInstance(bus);
+    SessionInstance instance = claimSessionInstance(sessionBus);
     if (instance != SessionInstance::claimed) {
         closeBus();
         disconnectWayland();
