@@ -90,8 +90,8 @@ bool askSessionInstanceToQuit(sd_bus* bus)
 int quitSessionInstance()
 {
     bool opened = openBus();
-    bool answers = opened && busAnswers(bus);
-    bool asked = answers && askSessionInstanceToQuit(bus);
+    bool answers = opened && busAnswers(sessionBus);
+    bool asked = answers && askSessionInstanceToQuit(sessionBus);
     if (!asked && answers == opened)
         std::fprintf(stderr, "tarnwell: no Tarnwell runs in this session\n");
     closeBus();

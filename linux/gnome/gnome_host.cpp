@@ -117,7 +117,7 @@ bool takeReport(sd_bus_message* message, std::string& error)
             error = "no canvas for the shell's stage of " + std::to_string(stageWidth) + "x" + std::to_string(stageHeight);
             return false;
         }
-        if (!passShellCanvas(bus, shellOwnerName.c_str(), error))
+        if (!passShellCanvas(sessionBus, shellOwnerName.c_str(), error))
             return false;
     }
     readShellReport(report, getpid(), shellPid, view);
@@ -145,13 +145,13 @@ int changed(sd_bus_message* message, void*, sd_bus_error*)
 bool registerWithShell(std::string& error)
 {
     std::string owner;
-    if (!shellOwner(bus, owner, shellPid)) {
+    if (!shellOwner(sessionBus, owner, shellPid)) {
         error = "the GNOME Shell extension went away";
         return false;
     }
     sd_bus_error busError = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
-    int r = sd_bus_call_method(bus, owner.c_str(), shellPath, shellInterface, "Register", &busError, &reply, "o",
+    int r = sd_bus_call_method(sessionBus, owner.c_str(), shellPath, shellInterface, "Register", &busError, &reply, "o",
                                menuPath);
     if (r < 0) {
         error = std::string("GNOME Shell did not show the snow: ") + (busError.message ? busError.message : std::strerror(-r));
@@ -198,7 +198,7 @@ bool shellNamed()
 {
     sd_bus_message* reply = nullptr;
     int owned = 0;
-    bool asked = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+    bool asked = sd_bus_call_method(sessionBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                     "NameHasOwner", nullptr, &reply, "s", shellName) >= 0 &&
                  sd_bus_message_read(reply, "b", &owned) > 0;
     sd_bus_message_unref(reply);
@@ -211,7 +211,7 @@ bool extensionReady(std::string& advice)
 {
     if (shellNamed())
         return true;
-    if (!mendMissingExtension(bus, advice))
+    if (!mendMissingExtension(sessionBus, advice))
         return false;
     std::uint64_t deadline = monotonicUs() + enableWait;
     while (!shellNamed()) {
@@ -240,8 +240,8 @@ bool watchShell(std::string& error)
 {
     std::string rule = std::string("type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
                                    "member='NameOwnerChanged',arg0='") + shellName + "'";
-    if (sd_bus_add_match(bus, &ownerSlot, rule.c_str(), ownerChanged, nullptr) < 0 ||
-        sd_bus_match_signal(bus, &changedSlot, nullptr, shellPath, shellInterface, "Changed", changed, nullptr) < 0) {
+    if (sd_bus_add_match(sessionBus, &ownerSlot, rule.c_str(), ownerChanged, nullptr) < 0 ||
+        sd_bus_match_signal(sessionBus, &changedSlot, nullptr, shellPath, shellInterface, "Changed", changed, nullptr) < 0) {
         error = "cannot follow the GNOME Shell extension on the session bus";
         return false;
     }
@@ -331,7 +331,7 @@ int runGnome(const ProgramOptions& options)
         std::fprintf(stderr, "tarnwell: no session bus, which Tarnwell on GNOME needs to reach the shell\n");
         return 1;
     }
-    SessionInstance instance = claimSessionInstance(bus);
+    SessionInstance instance = claimSessionInstance(sessionBus);
     if (instance != SessionInstance::claimed) {
         closeBus();
         return instance == SessionInstance::running ? 0 : 1;
