@@ -42,7 +42,9 @@ keep_input=$harness_dir/window.in keep "$harness_dir/window.out" env GDK_BACKEND
 exec {window_in}<>"$harness_dir/window.in"
 poll 30 grep -q ready "$harness_dir/window.out" || fail "the GTK window did not show: $(cat "$harness_dir/window.out")"
 if [ "$compositor" = sway ]; then
-    swaymsg '[title="^beneath$"] floating enable, resize set 600 400, move position 500 250' >/dev/null
+    # GTK says it is shown before sway has mapped it: until then no window matches.
+    poll 10 swaymsg '[title="^beneath$"] floating enable, resize set 600 400, move position 500 250' ||
+        fail "sway did not take the GTK window"
 else
     kwin_do "find('beneath').frameGeometry = {x: 500, y: 250, width: 600, height: 400};"
 fi
