@@ -23,28 +23,32 @@ bool presentEveryPixel = false;
 
 namespace {
 
-bool shmUsable = false;
-bool shmFds = false;  // MIT-SHM 1.2: a memfd is passed instead of a SysV segment
-std::uint8_t shmEvent = 0;
+// What the server offers, and what lasts from canvas to canvas.
+struct ServerShm {
+    bool usable = false;
+    bool fds = false;  // MIT-SHM 1.2: a memfd is passed instead of a SysV segment
+    std::uint8_t event = 0;
+    xcb_gcontext_t gc = 0;
+    std::vector<std::uint32_t> staging;  // plain puts' rows, kept between frames
+    std::vector<Rect> boxes;
+} server;
 
-xcb_shm_seg_t segment = 0;
-std::uint32_t* mapped = nullptr;  // the shared canvas
-std::size_t mappedBytes = 0;
-bool sysV = false;
-std::vector<std::uint32_t> plain;  // the canvas without shared memory
-std::vector<std::uint32_t> staging;
-
-std::uint32_t* pixelsNow = nullptr;
-std::int32_t canvasWidth = 0, canvasHeight = 0;
-xcb_gcontext_t gc = 0;
-
-ChangeFinder finder;
-bool shownStale = false;  // frames went out without the search, which keeps the copy
-std::vector<Rect> boxes;
-bool sendAll = true;
-bool pending = false;
-bool roundTrip = false;  // plain puts: pending until the reply to a request sent after them
-std::uint64_t completionSequence = 0;
+// The canvas and what is on its way to the window; a new or dropped canvas starts anew.
+struct PresentedCanvas {
+    xcb_shm_seg_t segment = 0;
+    std::uint32_t* mapped = nullptr;  // the shared canvas
+    std::size_t mappedBytes = 0;
+    bool sysV = false;
+    std::vector<std::uint32_t> plain;  // the canvas without shared memory
+    std::uint32_t* pixels = nullptr;
+    std::int32_t width = 0, height = 0;
+    ChangeFinder finder;
+    bool shownStale = false;  // frames went out without the search, which keeps the copy
+    bool sendAll = true;
+    bool pending = false;
+    bool roundTrip = false;  // plain puts: pending until the reply to a request sent after them
+    std::uint64_t completionSequence = 0;
+} canvas;
 
 bool localConnection()
 {
@@ -66,17 +70,17 @@ bool attachMemfd(std::size_t bytes)
         close(fd);
         return false;
     }
-    segment = xcb_generate_id(x11.connection);
+    canvas.segment = xcb_generate_id(x11.connection);
     // XCB closes the descriptor once it is sent; the mapping stays.
     Reply<xcb_generic_error_t> error(
-        xcb_request_check(x11.connection, xcb_shm_attach_fd_checked(x11.connection, segment, fd, 1)));
+        xcb_request_check(x11.connection, xcb_shm_attach_fd_checked(x11.connection, canvas.segment, fd, 1)));
     if (error || xcb_connection_has_error(x11.connection)) {
         munmap(memory, bytes);
         return false;
     }
-    mapped = static_cast<std::uint32_t*>(memory);
-    mappedBytes = bytes;
-    sysV = false;
+    canvas.mapped = static_cast<std::uint32_t*>(memory);
+    canvas.mappedBytes = bytes;
+    canvas.sysV = false;
     return true;
 }
 
@@ -92,39 +96,39 @@ bool attachSysV(std::size_t bytes)
         shmctl(id, IPC_RMID, nullptr);
         return false;
     }
-    segment = xcb_generate_id(x11.connection);
+    canvas.segment = xcb_generate_id(x11.connection);
     Reply<xcb_generic_error_t> error(xcb_request_check(
-        x11.connection, xcb_shm_attach_checked(x11.connection, segment, static_cast<std::uint32_t>(id), 1)));
+        x11.connection, xcb_shm_attach_checked(x11.connection, canvas.segment, static_cast<std::uint32_t>(id), 1)));
     shmctl(id, IPC_RMID, nullptr);
     if (error || xcb_connection_has_error(x11.connection)) {
         shmdt(memory);
         return false;
     }
-    mapped = static_cast<std::uint32_t*>(memory);
-    mappedBytes = bytes;
-    sysV = true;
+    canvas.mapped = static_cast<std::uint32_t*>(memory);
+    canvas.mappedBytes = bytes;
+    canvas.sysV = true;
     return true;
 }
 
 void ensureGc()
 {
-    if (gc)
+    if (server.gc)
         return;
-    gc = xcb_generate_id(x11.connection);
-    xcb_create_gc(x11.connection, gc, overlayWindow, 0, nullptr);
+    server.gc = xcb_generate_id(x11.connection);
+    xcb_create_gc(x11.connection, server.gc, overlayWindow, 0, nullptr);
 }
 
 void putShared(const Rect& r, bool last)
 {
     xcb_void_cookie_t cookie =
-        xcb_shm_put_image(x11.connection, overlayWindow, gc, static_cast<std::uint16_t>(canvasWidth),
-                          static_cast<std::uint16_t>(canvasHeight), static_cast<std::uint16_t>(r.left),
+        xcb_shm_put_image(x11.connection, overlayWindow, server.gc, static_cast<std::uint16_t>(canvas.width),
+                          static_cast<std::uint16_t>(canvas.height), static_cast<std::uint16_t>(r.left),
                           static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.right - r.left),
                           static_cast<std::uint16_t>(r.bottom - r.top), static_cast<std::int16_t>(r.left),
-                          static_cast<std::int16_t>(r.top), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, segment, 0);
+                          static_cast<std::int16_t>(r.top), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, canvas.segment, 0);
     if (last) {
-        pending = true;
-        completionSequence = cookie.sequence;
+        canvas.pending = true;
+        canvas.completionSequence = cookie.sequence;
     }
 }
 
@@ -140,15 +144,15 @@ void putPlain(const Rect& r)
         std::size_t rows = std::max<std::size_t>(1, limit / (w * 4));
         for (std::int32_t y = r.top; y < r.bottom; y += static_cast<std::int32_t>(rows)) {
             auto h = std::min<std::size_t>(rows, static_cast<std::size_t>(r.bottom - y));
-            staging.resize(w * h);
+            server.staging.resize(w * h);
             for (std::size_t k = 0; k < h; ++k)
-                std::copy_n(pixelsNow + (static_cast<std::size_t>(y) + k) * static_cast<std::size_t>(canvasWidth) +
+                std::copy_n(canvas.pixels + (static_cast<std::size_t>(y) + k) * static_cast<std::size_t>(canvas.width) +
                                 static_cast<std::size_t>(x),
-                            w, staging.begin() + static_cast<std::ptrdiff_t>(k * w));
-            xcb_put_image(x11.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, gc, static_cast<std::uint16_t>(w),
+                            w, server.staging.begin() + static_cast<std::ptrdiff_t>(k * w));
+            xcb_put_image(x11.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, overlayWindow, server.gc, static_cast<std::uint16_t>(w),
                           static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
                           32, static_cast<std::uint32_t>(w * h * 4),
-                          reinterpret_cast<const std::uint8_t*>(staging.data()));
+                          reinterpret_cast<const std::uint8_t*>(server.staging.data()));
         }
     }
 }
@@ -164,115 +168,111 @@ void startPresentation()
         xcb_shm_query_version_reply(x11.connection, xcb_shm_query_version(x11.connection), nullptr));
     if (!version)
         return;
-    shmUsable = true;
+    server.usable = true;
     // TARNWELL_TEST_SYSV_SHM: the tests' way to take the SysV segment where a memfd would do.
-    shmFds = (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2)) &&
+    server.fds = (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2)) &&
              !std::getenv("TARNWELL_TEST_SYSV_SHM");
-    shmEvent = extension->first_event;
+    server.event = extension->first_event;
 }
 
 std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
 {
     auto bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * sizeof(std::uint32_t);
-    if (shmUsable && ((shmFds && attachMemfd(bytes)) || attachSysV(bytes))) {
-        pixelsNow = mapped;
+    if (server.usable && ((server.fds && attachMemfd(bytes)) || attachSysV(bytes))) {
+        canvas.pixels = canvas.mapped;
     } else {
-        plain.assign(bytes / sizeof(std::uint32_t), 0);
-        pixelsNow = plain.data();
+        canvas.plain.assign(bytes / sizeof(std::uint32_t), 0);
+        canvas.pixels = canvas.plain.data();
     }
-    canvasWidth = w;
-    canvasHeight = h;
+    canvas.width = w;
+    canvas.height = h;
     if (!presentEveryPixel)
-        resetChanges(finder, w, h);
-    sendAll = true;
+        resetChanges(canvas.finder, w, h);
+    canvas.sendAll = true;
     ensureGc();
-    return pixelsNow;
+    return canvas.pixels;
 }
 
 void dropCanvas()
 {
-    if (mapped) {
-        xcb_shm_detach(x11.connection, segment);
-        if (sysV)
-            shmdt(mapped);
+    if (canvas.mapped) {
+        xcb_shm_detach(x11.connection, canvas.segment);
+        if (canvas.sysV)
+            shmdt(canvas.mapped);
         else
-            munmap(mapped, mappedBytes);
-        mapped = nullptr;
+            munmap(canvas.mapped, canvas.mappedBytes);
     }
-    plain.clear();
-    plain.shrink_to_fit();
-    pixelsNow = nullptr;
-    if (pending && roundTrip)
-        xcb_discard_reply(x11.connection, static_cast<unsigned>(completionSequence));
-    pending = roundTrip = false;
+    if (canvas.pending && canvas.roundTrip)
+        xcb_discard_reply(x11.connection, static_cast<unsigned>(canvas.completionSequence));
+    canvas = PresentedCanvas{};
 }
 
 void presentFrame(const Rect* areas, std::size_t count)
 {
-    if (!pixelsNow)
+    if (!canvas.pixels)
         return;
     // With no ledge nothing settles or stands: all that a frame draws moves, and the search
     // would only find all of it again, at a cache miss a row.
     bool search = anyLedge();
-    if (presentEveryPixel || sendAll || (search && shownStale)) {
-        boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
+    if (presentEveryPixel || canvas.sendAll || (search && canvas.shownStale)) {
+        server.boxes.assign(1, Rect{0, 0, canvas.width, canvas.height});
         if (!presentEveryPixel)
-            showWhole(finder, pixelsNow);
-        sendAll = shownStale = false;
+            showWhole(canvas.finder, canvas.pixels);
+        canvas.sendAll = canvas.shownStale = false;
     } else if (search) {
-        findChanges(finder, pixelsNow, areas, count, boxes);
+        findChanges(canvas.finder, canvas.pixels, areas, count, server.boxes);
     } else {
-        joinAreas(finder, areas, count, boxes);
-        shownStale = true;
+        joinAreas(canvas.finder, areas, count, server.boxes);
+        canvas.shownStale = true;
     }
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (mapped)
-            putShared(boxes[i], i + 1 == boxes.size());
+    for (std::size_t i = 0; i < server.boxes.size(); ++i) {
+        if (canvas.mapped)
+            putShared(server.boxes[i], i + 1 == server.boxes.size());
         else
-            putPlain(boxes[i]);
+            putPlain(server.boxes[i]);
     }
-    if (!mapped && !boxes.empty()) {
+    if (!canvas.mapped && !server.boxes.empty()) {
         // The server answers in order: once it has, it has taken every put before.
-        completionSequence = xcb_get_input_focus(x11.connection).sequence;
-        pending = roundTrip = true;
+        canvas.completionSequence = xcb_get_input_focus(x11.connection).sequence;
+        canvas.pending = canvas.roundTrip = true;
     }
 }
 
 void presentAllNext()
 {
-    sendAll = true;
+    canvas.sendAll = true;
 }
 
 bool presentPending()
 {
-    if (pending && roundTrip) {
+    if (canvas.pending && canvas.roundTrip) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(x11.connection, static_cast<unsigned>(completionSequence), &reply, &error)) {
+        if (xcb_poll_for_reply(x11.connection, static_cast<unsigned>(canvas.completionSequence), &reply, &error)) {
             std::free(reply);
             std::free(error);
-            pending = roundTrip = false;
+            canvas.pending = canvas.roundTrip = false;
         }
     }
-    return pending;
+    return canvas.pending;
 }
 
 bool presentationEvent(const xcb_generic_event_t* event)
 {
-    if (!shmUsable || (event->response_type & 0x7f) != shmEvent + XCB_SHM_COMPLETION)
+    if (!server.usable || (event->response_type & 0x7f) != server.event + XCB_SHM_COMPLETION)
         return false;
     // A put to a canvas dropped since then must not release the new canvas's put.
     const auto* completion = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
-    if (mapped && completion->shmseg == segment && completion->drawable == overlayWindow)
-        pending = false;
+    if (canvas.mapped && completion->shmseg == canvas.segment && completion->drawable == overlayWindow)
+        canvas.pending = false;
     return true;
 }
 
 bool presentationError(const xcb_generic_error_t* error)
 {
     // A put that failed will never complete: its error stands for the completion.
-    if (!pending || error->full_sequence != (completionSequence & 0xffffffffu))
+    if (!canvas.pending || error->full_sequence != (canvas.completionSequence & 0xffffffffu))
         return false;
-    pending = false;
+    canvas.pending = false;
     return true;
 }
