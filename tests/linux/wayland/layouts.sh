@@ -19,8 +19,15 @@ expect_banked() {
     poll 30 output_banked "$@" || fail "no snow on $1's window at $2,$3: $(tail -n 3 "$harness_dir/host.out")"
 }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$host_pid/status"; }
+# AddressSanitizer keeps freed memory back in its quarantine: memory is measured natively only.
+sanitized=false
+ldd "$bin_dir/wayland-host" | grep -q libasan && sanitized=true
 expect_small() {
     local now
+    if $sanitized; then
+        log "resident memory $1 not held against the reference under AddressSanitizer"
+        return 0
+    fi
     now=$(rss)
     log "resident $now kB $1 (one output alone: $reference kB)"
     [ "$now" -le $((3 * reference)) ] || fail "the host holds $now kB $1, against $reference kB with one output"
