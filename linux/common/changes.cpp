@@ -171,3 +171,20 @@ void showWhole(ChangeFinder& f, const std::uint32_t* canvas)
 {
     std::copy(canvas, canvas + f.shown.size(), f.shown.begin());
 }
+
+void frameAreas(ChangeFinder& finder, PresentedCopy& copy, const std::uint32_t* canvas, std::int32_t width,
+                std::int32_t height, const Rect* areas, std::size_t count, bool search, bool everyPixel,
+                std::vector<Rect>& boxes)
+{
+    if (everyPixel || copy.sendAll || (search && copy.stale)) {
+        boxes.assign(1, Rect{0, 0, width, height});
+        if (!everyPixel)
+            showWhole(finder, canvas);
+        copy.sendAll = copy.stale = false;
+    } else if (search) {
+        findChanges(finder, canvas, areas, count, boxes);
+    } else {
+        joinAreas(finder, areas, count, boxes);
+        copy.stale = true;
+    }
+}

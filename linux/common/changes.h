@@ -62,3 +62,20 @@ void joinAreas(ChangeFinder& finder, const Rect* areas, std::size_t count, std::
 
 // The screen now shows the whole canvas.
 void showWhole(ChangeFinder& finder, const std::uint32_t* canvas);
+
+// Beside the finder, what the screen's copy needs: whether the next frame goes whole (a new
+// canvas, or one the host rewrote), and whether frames went out without the search, which
+// leaves the copy behind.
+struct PresentedCopy {
+    bool sendAll = true;
+    bool stale = false;
+};
+
+// The rectangles a frame presents: the whole width x height canvas when it must go whole (with
+// `everyPixel`, the measurement switch, always, and no copy kept), or when the search resumes
+// after frames that went without it; else what findChanges finds or, with `search` false (no
+// ledge: all that a frame draws moves, and a search would only find all of it again), the
+// areas joined as they stand.
+void frameAreas(ChangeFinder& finder, PresentedCopy& copy, const std::uint32_t* canvas, std::int32_t width,
+                std::int32_t height, const Rect* areas, std::size_t count, bool search, bool everyPixel,
+                std::vector<Rect>& boxes);

@@ -30,8 +30,7 @@ sd_bus_slot* pendingFrame = nullptr;
 bool frameFailed = false;
 
 ChangeFinder finder;
-bool shownStale = false;  // frames went out without the search, which keeps the copy
-bool sendAll = true;
+PresentedCopy presented;
 std::vector<Rect> boxes;
 std::vector<std::int32_t> quads;
 
@@ -93,7 +92,7 @@ std::uint32_t* makeShellCanvas(std::int32_t w, std::int32_t h)
     canvasHeight = h;
     if (!presentWholeCanvas)
         resetChanges(finder, w, h);
-    sendAll = true;
+    presented.sendAll = true;
     return mapped;
 }
 
@@ -127,7 +126,7 @@ bool passShellCanvas(sd_bus* bus, const char* destination, std::string& error)
     }
     frameBus = bus;
     shell = destination;
-    sendAll = true;
+    presented.sendAll = true;
     frameFailed = false;
     return true;
 }
@@ -142,22 +141,10 @@ void presentShellFrame(const Rect* areas, std::size_t count)
 {
     if (mapped == nullptr || shell.empty())
         return;
-    // With no ledge nothing settles or stands: all that a frame draws moves, and the search
-    // would only find all of it again.
-    bool search = anyLedge();
-    if (presentWholeCanvas || sendAll || (search && shownStale)) {
-        boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
-        if (!presentWholeCanvas)
-            showWhole(finder, mapped);
-        sendAll = shownStale = false;
-    } else if (search) {
-        findChanges(finder, mapped, areas, count, boxes);
-    } else {
-        joinAreas(finder, areas, count, boxes);
-        shownStale = true;
-    }
+    frameAreas(finder, presented, mapped, canvasWidth, canvasHeight, areas, count, anyLedge(), presentWholeCanvas,
+               boxes);
     if (!sendBoxes())
-        sendAll = true;
+        presented.sendAll = true;
 }
 
 bool clearShellCanvas()
@@ -169,7 +156,7 @@ bool clearShellCanvas()
     std::memset(mapped, 0, mappedBytes);
     boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
     sendBoxes();
-    sendAll = true;
+    presented.sendAll = true;
     return true;
 }
 

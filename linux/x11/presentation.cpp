@@ -43,8 +43,7 @@ struct PresentedCanvas {
     std::uint32_t* pixels = nullptr;
     std::int32_t width = 0, height = 0;
     ChangeFinder finder;
-    bool shownStale = false;  // frames went out without the search, which keeps the copy
-    bool sendAll = true;
+    PresentedCopy copy;
     bool pending = false;
     bool roundTrip = false;  // plain puts: pending until the reply to a request sent after them
     std::uint64_t completionSequence = 0;
@@ -188,7 +187,7 @@ std::uint32_t* makeCanvas(std::int32_t w, std::int32_t h)
     canvas.height = h;
     if (!presentEveryPixel)
         resetChanges(canvas.finder, w, h);
-    canvas.sendAll = true;
+    canvas.copy.sendAll = true;
     ensureGc();
     return canvas.pixels;
 }
@@ -211,20 +210,9 @@ void presentFrame(const Rect* areas, std::size_t count)
 {
     if (!canvas.pixels)
         return;
-    // With no ledge nothing settles or stands: all that a frame draws moves, and the search
-    // would only find all of it again, at a cache miss a row.
-    bool search = anyLedge();
-    if (presentEveryPixel || canvas.sendAll || (search && canvas.shownStale)) {
-        server.boxes.assign(1, Rect{0, 0, canvas.width, canvas.height});
-        if (!presentEveryPixel)
-            showWhole(canvas.finder, canvas.pixels);
-        canvas.sendAll = canvas.shownStale = false;
-    } else if (search) {
-        findChanges(canvas.finder, canvas.pixels, areas, count, server.boxes);
-    } else {
-        joinAreas(canvas.finder, areas, count, server.boxes);
-        canvas.shownStale = true;
-    }
+    // Without a ledge the search would find all that was drawn again, at a cache miss a row.
+    frameAreas(canvas.finder, canvas.copy, canvas.pixels, canvas.width, canvas.height, areas, count, anyLedge(),
+               presentEveryPixel, server.boxes);
     for (std::size_t i = 0; i < server.boxes.size(); ++i) {
         if (canvas.mapped)
             putShared(server.boxes[i], i + 1 == server.boxes.size());
@@ -240,7 +228,7 @@ void presentFrame(const Rect* areas, std::size_t count)
 
 void presentAllNext()
 {
-    canvas.sendAll = true;
+    canvas.copy.sendAll = true;
 }
 
 bool presentPending()
