@@ -1,5 +1,6 @@
-// The X11 presentation's own cost per frame: finding what changed inside the rectangles a
-// frame drew and cleared, with the flakes of a snowfall moving, at the bench's sizes.
+// A presentation's own cost per frame, with the flakes of a snowfall moving, at the bench's
+// sizes: the X11 search for what changed inside the rectangles a frame drew and cleared, and
+// the GNOME host's joining of those rectangles as they stand.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -9,48 +10,84 @@
 
 namespace {
 
+// 850 flakes of 5 x 5 falling down a canvas; each step clears and redraws them, noting the
+// areas as the core does.
 struct Fall {
+    std::int32_t w, h;
+    std::vector<std::uint32_t> canvas;
     std::vector<float> x, y;
+    std::vector<Rect> areas;
+
+    Fall(std::int32_t width, std::int32_t height) : w(width), h(height), canvas(std::size_t(w) * std::size_t(h), 0)
+    {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> across(0, float(w - 6)), down(0, float(h - 6));
+        for (int i = 0; i < 850; ++i) {
+            x.push_back(across(random));
+            y.push_back(down(random));
+        }
+    }
+
+    void flake(std::size_t i, std::uint32_t colour)
+    {
+        auto fx = std::int32_t(x[i]), fy = std::int32_t(y[i]);
+        for (std::int32_t r = fy; r < fy + 5; ++r)
+            for (std::int32_t c = fx; c < fx + 5; ++c)
+                canvas[std::size_t(r) * std::size_t(w) + std::size_t(c)] = colour;
+        areas.push_back({fx, fy, fx + 5, fy + 5});
+    }
+
+    void step()
+    {
+        areas.clear();
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            flake(i, 0);
+            y[i] += 2.7f;
+            if (y[i] >= float(h - 6))
+                y[i] = 0;
+            flake(i, 0xccb4c4cc);
+        }
+    }
 };
 
-void BM_findChanges(benchmark::State& state)
+// Times `present(fall, boxes)` on each step of a fall at the benchmark's size.
+template <typename Present>
+void timeSteps(benchmark::State& state, Present present)
 {
-    auto w = static_cast<std::int32_t>(state.range(0)), h = static_cast<std::int32_t>(state.range(1));
-    ChangeFinder finder;
-    resetChanges(finder, w, h);
-    std::vector<std::uint32_t> canvas(std::size_t(w) * std::size_t(h), 0);
-    std::mt19937 random(1);
-    std::uniform_real_distribution<float> across(0, float(w - 6)), down(0, float(h - 6));
-    Fall fall;
-    for (int i = 0; i < 850; ++i) {
-        fall.x.push_back(across(random));
-        fall.y.push_back(down(random));
-    }
-    std::vector<Rect> areas, boxes;
-    auto flake = [&](std::size_t i, std::uint32_t colour) {
-        auto x = std::int32_t(fall.x[i]), y = std::int32_t(fall.y[i]);
-        for (std::int32_t r = y; r < y + 5; ++r)
-            for (std::int32_t c = x; c < x + 5; ++c)
-                canvas[std::size_t(r) * std::size_t(w) + std::size_t(c)] = colour;
-        areas.push_back({x, y, x + 5, y + 5});
-    };
+    Fall fall(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
+    std::vector<Rect> boxes;
     std::size_t boxCount = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        areas.clear();
-        for (std::size_t i = 0; i < fall.x.size(); ++i) {
-            flake(i, 0);
-            fall.y[i] += 2.7f;
-            if (fall.y[i] >= float(h - 6))
-                fall.y[i] = 0;
-            flake(i, 0xccb4c4cc);
-        }
+        fall.step();
         state.ResumeTiming();
-        findChanges(finder, canvas.data(), areas.data(), areas.size(), boxes);
+        present(fall, boxes);
         boxCount += boxes.size();
     }
     state.counters["boxes"] = benchmark::Counter(double(boxCount), benchmark::Counter::kAvgIterations);
 }
+
+void BM_findChanges(benchmark::State& state)
+{
+    ChangeFinder finder;
+    timeSteps(state, [&](Fall& fall, std::vector<Rect>& boxes) {
+        if (finder.width == 0)
+            resetChanges(finder, fall.w, fall.h);
+        findChanges(finder, fall.canvas.data(), fall.areas.data(), fall.areas.size(), boxes);
+    });
+}
 BENCHMARK(BM_findChanges)->Args({1600, 900})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+void BM_joinAreas(benchmark::State& state)
+{
+    ChangeFinder joins;
+    joins.price = shellAreaPrice;
+    timeSteps(state, [&](Fall& fall, std::vector<Rect>& boxes) {
+        if (joins.width == 0)
+            resetJoins(joins, fall.w, fall.h);
+        joinAreas(joins, fall.areas.data(), fall.areas.size(), boxes);
+    });
+}
+BENCHMARK(BM_joinAreas)->Args({1600, 900})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,19 +1,22 @@
 """What tarnwell on GNOME costs, inside the GNOME tests' headless gnome-shell (gnome-cost.sh
-starts it): CPU seconds per second of tarnwell and of gnome-shell, presenting the areas that
-changed (damage) and the whole canvas every frame (whole), one after the other on the same
-shell, on an empty desktop and a busy one (seven windows in two shelves, the front row cutting
-the back row's tops), and tarnwell's resident memory. Headless gnome-shell composites in
-software and repaints the whole stage for any damage, so the shell is measured twice: with the
-snow shown (the compositor's cost included) and, right after, with the snow actor hidden while
-the frames still arrive and are uploaded (the extension's D-Bus, JavaScript and upload alone).
-The frames per second are counted by a monitor of the bus. Prints one row per run."""
+starts it): presenting the areas a frame drew (damage) and the whole canvas every frame
+(whole), one after the other on the same shell, on an empty desktop and a busy one (seven
+windows in two shelves, the front row cutting the back row's tops). Per run: tarnwell's CPU
+and resident memory; gnome-shell's CPU, all of it and its main thread's; and the extension's
+Frame handler on that thread, timed inside the shell. Headless gnome-shell composites in
+software and repaints the whole stage for any damage, and a texture may take its pixels only
+when it is painted, so the main thread is also measured repainting alone ("repaint": a
+stand-in program sending one pixel a frame at 30 frames a second): what a run's main thread
+spends above that is the extension's part, wherever the upload lands. The frames a second
+and the areas a frame are counted by a monitor of the bus. Prints one row per run."""
 import os
+import struct
 import sys
 import time
 
 from gi.repository import GLib
 
-from gnome import INTERFACE, SNOW_ACTOR, Window, connect, main, pump, shell, wait
+from gnome import INTERFACE, SNOW_ACTOR, StandIn, Window, connect, main, pump, shell, wait
 from tarnwell import Tarnwell, no_banners
 
 WARM, MEASURE, ROUNDS = (float(v) for v in sys.argv[1:4])
@@ -27,11 +30,57 @@ def ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
+def cpu_seconds(pid, threads=None):
+    """The CPU time of the process's threads (or of those named), to the nanosecond (the ticks of
+    stat are 10 ms)."""
+    total = 0
+    for task in threads or os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as stat:
+                total += int(stat.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e9
+
+
+class Meter:
+    """CPU per second over a window: the program's (pid, if any), the shell's, the shell's main
+    thread's, and its Frame handler's per call."""
+
+    def __init__(self, pid=None):
+        self.pid, self.shell = pid, int(os.environ["SHELL_PID"])
+        self.hz = os.sysconf("SC_CLK_TCK")
+
+    def read(self):
+        return (cpu_seconds(self.pid) if self.pid else 0, ticks(self.shell) / self.hz,
+                cpu_seconds(self.shell, [str(self.shell)]), handled(), FRAMES.count, FRAMES.areas, FRAMES.pixels,
+                time.monotonic())
+
+    def measure(self, seconds, work=None):
+        """(program, shell, main thread) in cores, handler CPU and wall ms a call, frames a
+        second, areas a frame."""
+        before = self.read()
+        while time.monotonic() < before[-1] + seconds:
+            (work or (lambda: time.sleep(0.05)))()
+            pump()
+        after = self.read()
+        pump()
+        elapsed = after[-1] - before[-1]
+        own, whole, main_thread = ((after[i] - before[i]) / elapsed for i in range(3))
+        cpu, wall, calls = (a - b for a, b in zip(after[3], before[3]))
+        frames = max(after[4] - before[4], 1)
+        return (own, whole, main_thread, cpu / max(calls, 1) / 1000, wall / max(calls, 1) / 1000,
+                (after[4] - before[4]) / elapsed, (after[5] - before[5]) / frames,
+                (after[6] - before[6]) / frames / (WIDTH * HEIGHT))
+
+
 class FrameCounter:
     """Counts the Frame calls on the bus, as a monitor of it sees them."""
 
     def __init__(self):
         self.count = 0
+        self.areas = 0
+        self.pixels = 0
         self.bus = connect()
         self.bus.add_filter(self.seen)
         self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
@@ -42,8 +91,55 @@ class FrameCounter:
     def seen(self, connection, message, incoming):
         if incoming and message.get_member() == "Frame":
             self.count += 1
+            quads = struct.unpack("<%di" % (message.get_body().get_child_value(0).n_children() // 4),
+                                  message.get_body().get_child_value(0).get_data_as_bytes().get_data())
+            self.areas += len(quads) // 4
+            self.pixels += sum(quads[i + 2] * quads[i + 3] for i in range(0, len(quads), 4))
             return None
         return message
+
+
+# The time the shell's main thread spends in the extension's handler of each Frame call, from
+# its first look at the caller to its answer (the areas read and checked, the uploads, the
+# redraws queued), as CPU time (the thread's own clock, from schedstat) and as time passed
+# (which also counts waits: a texture the renderer still reads from is waited for). Timed from
+# outside the extension, by wrapping the invocation's methods.
+TIMER = """(() => {
+    const {Gio, GLib} = imports.gi;
+    if (!globalThis.tarnwellFrameTimer) {
+        const timer = globalThis.tarnwellFrameTimer = {cpu: 0, wall: 0, calls: 0, started: null};
+        const cpu = () => Number(new TextDecoder().decode(GLib.file_get_contents('/proc/thread-self/schedstat')[1])
+            .split(' ')[0]) / 1000;
+        const proto = Gio.DBusMethodInvocation.prototype;
+        const isFrame = invocation => invocation.get_method_name() === 'Frame' &&
+            invocation.get_interface_name() === '%s';
+        const getSender = proto.get_sender;
+        proto.get_sender = function () {
+            if (timer.started === null && isFrame(this))
+                timer.started = [cpu(), GLib.get_monotonic_time()];
+            return getSender.call(this);
+        };
+        for (const name of ['return_value', 'return_dbus_error']) {
+            const answer = proto[name];
+            proto[name] = function (...args) {
+                if (timer.started !== null && isFrame(this)) {
+                    timer.cpu += cpu() - timer.started[0];
+                    timer.wall += GLib.get_monotonic_time() - timer.started[1];
+                    timer.calls += 1;
+                    timer.started = null;
+                }
+                return answer.apply(this, args);
+            };
+        }
+    }
+    const timer = globalThis.tarnwellFrameTimer;
+    return [timer.cpu, timer.wall, timer.calls];
+})()""" % INTERFACE
+
+
+def handled():
+    """Microseconds of CPU and passed in the extension's Frame handler so far, and the calls."""
+    return shell(TIMER)
 
 
 def rss_mb(pid):
@@ -61,23 +157,57 @@ def measure(desktop, mode):
     shell_pid, hz = int(os.environ["SHELL_PID"]), os.sysconf("SC_CLK_TCK")
 
     def window():
-        frames = FRAMES.count
-        p0, s0, t0 = ticks(program.process.pid), ticks(shell_pid), time.monotonic()
+        frames, areas = FRAMES.count, FRAMES.areas
+        pid = program.process.pid
+        p0, s0, (u0, w0, c0), t0 = cpu_seconds(pid), ticks(shell_pid), handled(), time.monotonic()
         while time.monotonic() < t0 + MEASURE:
             pump()
             time.sleep(0.05)
-        p1, s1, t1 = ticks(program.process.pid), ticks(shell_pid), time.monotonic()
+        p1, s1, (u1, w1, c1), t1 = cpu_seconds(pid), ticks(shell_pid), handled(), time.monotonic()
         pump()
         seconds = (t1 - t0) * hz
-        return (p1 - p0) / seconds, (s1 - s0) / seconds, (FRAMES.count - frames) / (t1 - t0)
-    own, shown, fps = window()
-    shell("(%s).visible = false; true" % SNOW_ACTOR)
-    _, hidden, _ = window()
-    shell("(%s).visible = true; true" % SNOW_ACTOR)
+        count = max(FRAMES.count - frames, 1)
+        calls = max(c1 - c0, 1)
+        return ((p1 - p0) / (t1 - t0), (s1 - s0) / seconds, (u1 - u0) / calls / 1000, (w1 - w0) / calls / 1000,
+                (FRAMES.count - frames) / (t1 - t0), (FRAMES.areas - areas) / count)
+    own, shown, frame_cpu, frame_wall, fps, areas = window()
     rss = rss_mb(program.process.pid)
     program.stop()
-    print("%-10s %-6s %-7s %8.3f %8.3f %8.3f %6.1f %8.1f" % (SIZE, desktop, mode, own, shown, hidden, fps, rss),
-          flush=True)
+    print("%-10s %-6s %-7s %8.3f %8.3f %8.3f %8.3f %6.1f %7.1f %8.1f"
+          % (SIZE, desktop, mode, own, shown, frame_cpu, frame_wall, fps, areas, rss), flush=True)
+
+
+ROW = "%-10s %-6s %-7s %8s %8s %8s %8s %8s %6s %7s %7s %8s"
+FIGURES = "%-10s %-6s %-7s %8.3f %8.3f %8.3f %8.3f %8.3f %6.1f %7.1f %7.3f %8s"
+
+
+def measure(desktop, mode):
+    program = Tarnwell(*(["--present-whole"] if mode == "whole" else []))
+    wait(program.registered, 30, "tarnwell registered")
+    time.sleep(WARM)
+    figures = Meter(program.process.pid).measure(MEASURE)
+    rss = rss_mb(program.process.pid)
+    program.stop()
+    print(FIGURES % ((SIZE, desktop, mode) + figures + ("%.1f" % rss,)), flush=True)
+
+
+def repaint(desktop):
+    """The shell repainting 30 times a second with next to nothing uploaded."""
+    stand_in = StandIn()
+    stand_in.register()
+    stand_in.set_canvas(0, 0, WIDTH, HEIGHT)
+    stand_in.whole()
+    due = [None]
+
+    def frame():
+        due[0] = (due[0] or time.monotonic()) + 1 / 30
+        time.sleep(max(0.0, due[0] - time.monotonic()))
+        stand_in.frame((0, 0, 1, 1))
+    time.sleep(WARM / 2)
+    figures = Meter().measure(MEASURE, frame)
+    stand_in.bus.close_sync(None)
+    wait(lambda: shell("%s === null" % SNOW_ACTOR), 20, "the stand-in's snow gone")
+    print(FIGURES % ((SIZE, desktop, "repaint", float("nan")) + figures[1:] + ("-",)), flush=True)
 
 
 FRAMES = None
@@ -87,8 +217,9 @@ def run():
     global FRAMES
     FRAMES = FrameCounter()
     no_banners()
-    print("%-10s %-6s %-7s %8s %8s %8s %6s %8s" % ("size", "desk", "mode", "tarnwell", "shell", "hidden", "fps",
-                                                      "rss_mb"), flush=True)
+    print(ROW % ("size", "desk", "mode", "tarnwell", "shell", "main", "cpu_ms", "wall_ms", "fps", "areas", "pixels",
+              "rss_mb"),
+          flush=True)
     windows = []
     for desktop in ("empty", "busy"):
         if desktop == "busy":
@@ -99,13 +230,8 @@ def run():
             for i in range(4):
                 windows.append(Window("front-%d" % i, (0x5f, 0x3f, 0x7f)))
                 windows[-1].place(w * (2 * i + 1) // 9, h // 2, w // 6, h // 3)
-        # The shell alone, with no program, for the baseline.
-        shell_pid, hz = int(os.environ["SHELL_PID"]), os.sysconf("SC_CLK_TCK")
-        s0, t0 = ticks(shell_pid), time.monotonic()
-        time.sleep(MEASURE)
-        alone = (ticks(shell_pid) - s0) / ((time.monotonic() - t0) * hz)
-        print("%-10s %-6s %-7s %8s %8.3f %8s %6s %8s" % (SIZE, desktop, "none", "-", alone, "-", "-", "-"), flush=True)
         for _ in range(int(ROUNDS)):
+            repaint(desktop)
             for mode in ("damage", "whole"):
                 measure(desktop, mode)
     for window in windows:

@@ -21,7 +21,7 @@ std::int32_t rowsOf(const ChangeFinder& f, std::int32_t band)
 bool worthJoining(const ChangeFinder& f, std::int32_t band, const Span& a, const Span& b)
 {
     std::int64_t gap = std::max(b.x0 - a.x1, a.x0 - b.x1);
-    return gap * rowsOf(f, band) <= requestPrice;
+    return gap * rowsOf(f, band) <= f.price;
 }
 
 // A shape's rows come one after the other, so a run usually joins the band's last span.
@@ -94,9 +94,9 @@ void takeBoxes(ChangeFinder& f, std::vector<Rect>& boxes)
     takeBands(f, boxes);
     std::int64_t cost = 0;
     for (const Rect& box : boxes)
-        cost += requestPrice + area(box);
+        cost += f.price + area(box);
     Rect whole{0, 0, f.width, f.height};
-    if (!boxes.empty() && requestPrice + area(whole) <= cost)
+    if (!boxes.empty() && f.price + area(whole) <= cost)
         boxes.assign(1, whole);
 }
 
@@ -129,9 +129,15 @@ template struct LargePages<std::uint32_t>;
 
 void resetChanges(ChangeFinder& f, std::int32_t width, std::int32_t height)
 {
+    resetJoins(f, width, height);
+    f.shown.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+}
+
+void resetJoins(ChangeFinder& f, std::int32_t width, std::int32_t height)
+{
     f.width = width;
     f.height = height;
-    f.shown.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    f.shown = {};
     f.bands.assign(static_cast<std::size_t>((height + bandHeight - 1) / bandHeight), {});
     f.touched.clear();
 }

@@ -16,6 +16,11 @@
 inline constexpr std::int64_t requestPrice = 2048;
 inline constexpr std::int32_t bandHeight = 8;
 
+// What one area costs GNOME Shell beside its pixels, in pixels: the extension's calls for it,
+// from JavaScript into the texture and the redraw (measured on gnome-shell 43 at 3840x2160:
+// some 8 us an area against 0.7 ns a pixel uploaded).
+inline constexpr std::int64_t shellAreaPrice = 12000;
+
 // Memory in large pages where the system gives them: the search visits a few words on each of
 // many rows, and with small pages nearly every row costs a page-table walk.
 template <typename T>
@@ -38,6 +43,7 @@ struct Span {
 struct ChangeFinder {
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::int64_t price = requestPrice;  // a rectangle's cost on this screen in pixels; at least requestPrice
     std::vector<std::uint32_t, LargePages<std::uint32_t>> shown;  // what the screen shows now
     std::vector<std::vector<Span>> bands;  // per band of rows: the changed spans found so far
     std::vector<std::int32_t> touched;     // bands with a span
@@ -46,10 +52,13 @@ struct ChangeFinder {
 // A canvas of this size whose screen shows nothing yet (every word 0, as a new window).
 void resetChanges(ChangeFinder& finder, std::int32_t width, std::int32_t height);
 
+// A canvas of this size whose areas are only ever joined (joinAreas): no copy of the screen.
+void resetJoins(ChangeFinder& finder, std::int32_t width, std::int32_t height);
+
 // Compares `canvas` with what is shown inside the areas, takes the differences as shown, and
 // fills `boxes` with rectangles covering every changed pixel: each one band tall, those in a
-// band joined where the gap costs less than a rectangle, so that their pixels plus
-// requestPrice per rectangle cost least; one rectangle over all when that is cheaper. Empty
+// band joined where the gap costs less than a rectangle, so that their pixels plus the
+// finder's price per rectangle cost least; one rectangle over all when that is cheaper. Empty
 // when nothing changed.
 void findChanges(ChangeFinder& finder, const std::uint32_t* canvas, const Rect* areas, std::size_t count,
                  std::vector<Rect>& boxes);

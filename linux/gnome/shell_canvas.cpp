@@ -11,7 +11,6 @@
 
 #include "changes.h"
 #include "shell_messages.h"
-#include "hosting.h"
 
 bool presentWholeCanvas = false;
 void (*shellFrameAnswered)() = nullptr;
@@ -29,8 +28,11 @@ std::string shell;  // where the frames go; empty while no shell holds the canva
 sd_bus_slot* pendingFrame = nullptr;
 bool frameFailed = false;
 
-ChangeFinder finder;
-PresentedCopy presented;
+// The areas a frame drew and cleared are joined as they stand, not searched for what
+// changed: the search would triple the program's own cost, and the shell's upload of the
+// areas as drawn is already a small part of the whole canvas's.
+ChangeFinder joins;
+bool sendAll = true;  // the next frame goes whole: a new canvas, or one the shell has not seen
 std::vector<Rect> boxes;
 std::vector<std::int32_t> quads;
 
@@ -90,9 +92,9 @@ std::uint32_t* makeShellCanvas(std::int32_t w, std::int32_t h)
     mappedBytes = bytes;
     canvasWidth = w;
     canvasHeight = h;
-    if (!presentWholeCanvas)
-        resetChanges(finder, w, h);
-    presented.sendAll = true;
+    resetJoins(joins, w, h);
+    joins.price = shellAreaPrice;
+    sendAll = true;
     return mapped;
 }
 
@@ -126,7 +128,7 @@ bool passShellCanvas(sd_bus* bus, const char* destination, std::string& error)
     }
     frameBus = bus;
     shell = destination;
-    presented.sendAll = true;
+    sendAll = true;
     frameFailed = false;
     return true;
 }
@@ -141,10 +143,11 @@ void presentShellFrame(const Rect* areas, std::size_t count)
 {
     if (mapped == nullptr || shell.empty())
         return;
-    frameAreas(finder, presented, mapped, canvasWidth, canvasHeight, areas, count, anyLedge(), presentWholeCanvas,
-               boxes);
-    if (!sendBoxes())
-        presented.sendAll = true;
+    if (presentWholeCanvas || sendAll)
+        boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
+    else
+        joinAreas(joins, areas, count, boxes);
+    sendAll = !sendBoxes();
 }
 
 bool clearShellCanvas()
@@ -156,7 +159,7 @@ bool clearShellCanvas()
     std::memset(mapped, 0, mappedBytes);
     boxes.assign(1, Rect{0, 0, canvasWidth, canvasHeight});
     sendBoxes();
-    presented.sendAll = true;
+    sendAll = true;
     return true;
 }
 

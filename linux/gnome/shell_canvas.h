@@ -1,6 +1,7 @@
 // The canvas in a sealed memfd the shell maps once, and its presentation: each frame sends
-// the areas that changed (joined as changes.h joins them) in one Frame call, and the next
-// frame waits for its answer, so the shell never reads memory being drawn.
+// the areas it drew and cleared (joined as changes.h joins them, or the whole canvas when
+// that is cheaper) in one Frame call, and the next frame waits for its answer, so the shell
+// never reads memory being drawn.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ bool passShellCanvas(sd_bus* bus, const char* destination, std::string& error);
 // passed again.
 void forgetShell();
 
-// A Present: sends what changed inside the areas; nothing when nothing did.
+// A Present: sends the areas; nothing when there are none.
 void presentShellFrame(const Rect* areas, std::size_t count);
 // Sends a cleared canvas, so that the shell shows no snow (the next frame sends it all).
 // False while the last frame's answer is still out: ask again once it came.

@@ -2,7 +2,10 @@
 // menus, notifications, dialogs, OSDs and the screenshot UI stay above it. It takes no
 // clicks, and hides in the overview and while the screen shield shows (at lock the shell
 // disables the extension, but the shield rises first).
-const mostAreas = 100;  // past this many areas, one upload of the whole canvas is cheaper
+// What an area costs beside its pixels, in pixels: the calls into the texture and the redraw
+// (some 8 us an area against 0.7 ns a pixel). Areas that cost more than the whole canvas go
+// as one upload of it.
+const areaPrice = 12000;
 
 class SnowActor {
     constructor() {
@@ -31,21 +34,28 @@ class SnowActor {
     }
 
     // The areas that changed (an Int32Array of x, y, width, height quads, checked against
-    // the canvas) from the memory into the texture, before the program may draw again.
+    // the canvas) from the memory into the texture, before the program may draw again. The
+    // texture takes them in place, the whole canvas too once there is one: a new texture a
+    // frame would cost an allocation of the whole canvas besides the copy.
     showAreas(areas) {
         const c = this._canvas;
-        const count = areas.length / 4;
-        const whole = !this._shown || count > mostAreas ||
-            (count === 1 && areas[2] === c.width && areas[3] === c.height);
-        let uploaded = !whole;
-        for (let i = 0; uploaded && i < count; ++i)
-            uploaded = uploadArea(this._content, c.pixels, c.stride, areas[4 * i], areas[4 * i + 1], areas[4 * i + 2], areas[4 * i + 3]);
+        if (areas.length / 4 * areaPrice >= c.width * c.height)
+            areas = Int32Array.of(0, 0, c.width, c.height);
+        const texture = this._shown ? canvasTexture(this._content) : null;
+        let uploaded = texture !== null;
+        for (let i = 0; uploaded && i < areas.length; i += 4)
+            uploaded = uploadArea(texture, c.pixels, c.stride, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
         if (!uploaded) {
             uploadWhole(this._content, c.bytes, c.width, c.height, c.stride);
         } else {
-            for (let i = 0; i < count; ++i) {
-                this._actor.queue_redraw_with_clip(new cairo.RectangleInt(
-                    {x: areas[4 * i], y: areas[4 * i + 1], width: areas[4 * i + 2], height: areas[4 * i + 3]}));
+            // The actor copies the clip: one rectangle serves every area.
+            const clip = new cairo.RectangleInt();
+            for (let i = 0; i < areas.length; i += 4) {
+                clip.x = areas[i];
+                clip.y = areas[i + 1];
+                clip.width = areas[i + 2];
+                clip.height = areas[i + 3];
+                this._actor.queue_redraw_with_clip(clip);
             }
         }
         if (!this._shown) {

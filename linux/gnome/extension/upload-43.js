@@ -10,11 +10,15 @@ function uploadWhole(content, bytes, width, height, stride) {
     content.set_bytes(bytes, canvasFormat, width, height, stride);
 }
 
-// One area of the canvas (a Uint8Array over all of it) into the content's texture; false
-// when the content has none to take it.
-function uploadArea(content, pixels, stride, x, y, width, height) {
-    const texture = content.get_texture();
+// The content's texture, which takes areas in place; null while it has none.
+function canvasTexture(content) {
+    return content.get_texture();
+}
+
+// One area of the canvas (a Uint8Array over all of it) into the texture; false when it did not
+// take it (the caller then uploads the whole canvas).
+function uploadArea(texture, pixels, stride, x, y, width, height) {
     const start = y * stride + x * 4;
-    return texture !== null && texture.set_region(0, 0, x, y, width, height, width, height, canvasFormat, stride,
+    return texture.set_region(0, 0, x, y, width, height, width, height, canvasFormat, stride,
         pixels.subarray(start, start + (height - 1) * stride + width * 4));
 }

@@ -237,4 +237,31 @@ TEST(Changes, JoinedAreasCoverTheAreasAlone)
     }
 }
 
+// A finder that only joins keeps no copy of the screen, and joins the gaps its own price
+// pays for: GNOME Shell's areas cost more than the X server's rectangles.
+TEST(Changes, JoinsFollowTheFindersPrice)
+{
+    struct Case {
+        std::int64_t price;
+        std::int32_t gap;  // columns between two flakes of one band
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {requestPrice, 256, 1},
+        {requestPrice, 257, 2},
+        {shellAreaPrice, 1500, 1},
+        {shellAreaPrice, 1501, 2},
+    };
+    for (const Case& c : cases) {
+        ChangeFinder joins;
+        resetJoins(joins, 4000, 64);
+        joins.price = c.price;
+        EXPECT_TRUE(joins.shown.empty());
+        const Rect areas[] = {{0, 0, 4, 8}, {4 + c.gap, 0, 8 + c.gap, 8}};
+        std::vector<Rect> boxes;
+        joinAreas(joins, areas, 2, boxes);
+        EXPECT_EQ(boxes.size(), c.boxes) << "price " << c.price << ", gap " << c.gap;
+    }
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 """The snow on the real gnome-shell, over two monitors: the stand-in's pixels show where it
 drew them, in their exact colours, over a window and on the second monitor; a frame
-uploads the areas it names and no others, past a hundred areas the whole canvas; a click
+uploads the areas it names and no others, and the whole canvas when its areas cost more; a click
 on a snow pixel reaches the window beneath; a menu and a notification stay above the
 snow; the overview hides it."""
 import time
 
-from gnome import Failure, Pointer, Shot, SNOW_ACTOR, StandIn, Window, argb, box, log, main, shell, snow_state, wait
+from gnome import STAGE, Failure, Pointer, Shot, SNOW_ACTOR, StandIn, Window, argb, box, log, main, shell, snow_state, wait
 
 WINDOW = (0x20, 0x60, 0xa0)
+AREA_PRICE = 12000  # what the extension counts an area as, in pixels
 RED, BLUE, GREEN, YELLOW, MAGENTA = (255, 0, 0), (0, 0, 255), (0, 255, 0), (255, 255, 0), (200, 30, 200)
 
 
@@ -57,8 +58,12 @@ def run():
     if Shot().pixel(720, 320) != WINDOW:
         raise Failure("an area the frame did not name was uploaded")
     # ...until a frame of more areas than pay for themselves, which uploads the whole canvas.
-    program.frame(*[(x, 850, 1, 1) for x in range(101)])
-    shows({(720, 320): YELLOW, (620, 320): GREEN}, "a frame of 101 areas")
+    many = -(-STAGE[0] * STAGE[1] // AREA_PRICE)  # the fewest areas that cost the whole canvas
+    program.frame(*[(x % STAGE[0], 850, 1, 1) for x in range(many - 1)])
+    if Shot().pixel(720, 320) != WINDOW:
+        raise Failure("a frame of %d areas uploaded the whole canvas" % (many - 1))
+    program.frame(*[(x % STAGE[0], 850, 1, 1) for x in range(many)])
+    shows({(720, 320): YELLOW, (620, 320): GREEN}, "a frame of %d areas" % many)
 
     # A click on snow reaches the window beneath.
     Pointer().click(450, 330, ready=lambda: beneath.said("enter"))
