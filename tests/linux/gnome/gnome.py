@@ -10,6 +10,7 @@ import os
 import struct
 import subprocess
 import sys
+import time
 
 import gi
 
@@ -70,6 +71,16 @@ def box(actor):
     return wait(laid_out, 20, "%s laid out" % actor)
 
 
+def banner_box():
+    """The notification banner's box once it has slid into place (it comes in from above the
+    stage)."""
+    def in_place():
+        first = box("Main.messageTray._bannerBin")
+        time.sleep(0.3)
+        return first[1] >= 0 and box("Main.messageTray._bannerBin") == first and first
+    return wait(in_place, 20, "the banner in place")
+
+
 class Shot:
     """A screenshot of the whole stage, its pixels as (r, g, b)."""
     count = 0
@@ -100,10 +111,11 @@ class Shot:
 class Window:
     """A GTK test window (testwin.py) of one colour, which prints the clicks it gets."""
 
-    def __init__(self, title, colour):
+    def __init__(self, title, colour, decorated=True):
         self.title = title
         self.process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", sys.executable,
-                                         os.path.join(HERE, "testwin.py"), title, "%02x%02x%02x" % colour],
+                                         os.path.join(HERE, "testwin.py"), title, "%02x%02x%02x" % colour] +
+                                        ([] if decorated else ["undecorated"]),
                                         stdout=subprocess.PIPE)
         os.set_blocking(self.process.stdout.fileno(), False)
         self.lines = []
@@ -132,12 +144,13 @@ class Window:
         except Failure as failure:
             raise Failure("%s; it is at %s" % (failure, self.frame()))
 
-    def said(self, text):
+    def said(self, text, since=0):
+        """Whether a line from the since-th on starts with text."""
         try:
             self.lines += os.read(self.process.stdout.fileno(), 65536).decode().splitlines()
         except BlockingIOError:
             pass
-        return any(line.startswith(text) for line in self.lines)
+        return any(line.startswith(text) for line in self.lines[since:])
 
     def close(self):
         self.process.kill()
@@ -152,14 +165,19 @@ class Pointer:
               ".get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); true")
 
     @staticmethod
-    def click(x, y, ready, pressed=None):
-        """Moves there, and once the shell has the pointer there and ready() says that what
-        lies beneath has it too, clicks: a press that came with the move would go to what
-        the pointer had been over. With pressed(), the release waits until it is true."""
+    def move(x, y, ready=lambda: True):
+        """Moves there, and waits until the shell has the pointer there and ready() holds."""
         shell("const {GLib} = imports.gi; globalThis.tarnwellTestPointer.notify_absolute_motion("
               "GLib.get_monotonic_time(), %d, %d); true" % (x, y))
         wait(lambda: shell("global.get_pointer().slice(0, 2)") == [x, y] and ready(), 10,
              "the pointer at %d,%d, and there" % (x, y))
+
+    @staticmethod
+    def click(x, y, ready, pressed=None):
+        """Moves there, and once ready() says that what lies beneath has the pointer too,
+        clicks: a press that came with the move would go to what the pointer had been over.
+        With pressed(), the release waits until it is true."""
+        Pointer.move(x, y, ready)
         for state, then in (("PRESSED", pressed), ("RELEASED", None)):
             shell("const {Clutter, GLib} = imports.gi; globalThis.tarnwellTestPointer.notify_button("
                   "GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.%s); true" % state)

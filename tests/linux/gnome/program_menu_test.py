@@ -76,9 +76,7 @@ def run():
     # while the snow below it moves on (its rows may still be rebuilt just after it opens, so
     # the shots are taken until they agree; through a snowstorm above the menu they never would).
     # The pointer is kept off it, so no row lights up.
-    shell("const {GLib} = imports.gi; globalThis.tarnwellTestPointer.notify_absolute_motion("
-          "GLib.get_monotonic_time(), 100, 800); true")
-    wait(lambda: shell("global.get_pointer().slice(0, 2)") == [100, 800], 10, "the pointer off the menu")
+    pointer.move(100, 800)
     open_menu()
     menu = box("%s.menu.box" % BUTTON)
     x, y, w, h = menu

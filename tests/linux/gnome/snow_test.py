@@ -3,9 +3,8 @@ drew them, in their exact colours, over a window and on the second monitor; a fr
 uploads the areas it names and no others, and the whole canvas when its areas cost more; a click
 on a snow pixel reaches the window beneath; a menu and a notification stay above the
 snow; the overview hides it."""
-import time
-
-from gnome import STAGE, Failure, Pointer, Shot, SNOW_ACTOR, StandIn, Window, argb, box, log, main, shell, snow_state, wait
+from gnome import STAGE, Failure, Pointer, Shot, SNOW_ACTOR, StandIn, Window, argb, banner_box, box, log, main, \
+    shell, snow_state, wait
 
 WINDOW = (0x20, 0x60, 0xa0)
 AREA_PRICE = 12000  # what the extension counts an area as, in pixels
@@ -86,12 +85,7 @@ def run():
     wait(lambda: Shot().count_colour(MAGENTA, *inside(menu, 12)) > 0, 20, "the snow where the menu was")
 
     shell("Main.notify('Tarnwell test', 'A notification above the snow'); true")
-    # The banner slides in from above the stage: its box once it has stopped there.
-    def banner_in_place():
-        first = box("Main.messageTray._bannerBin")
-        time.sleep(0.3)
-        return first[1] >= 0 and box("Main.messageTray._bannerBin") == first and first
-    banner = wait(banner_in_place, 20, "the banner in place")
+    banner = banner_box()
     log("the banner: %s" % (banner,))
     wait(lambda: Shot("notification").count_colour(MAGENTA, *inside(banner, 16)) == 0, 20,
          "the notification above the snow")
