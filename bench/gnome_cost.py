@@ -67,10 +67,10 @@ class Meter:
         pump()
         elapsed = after[-1] - before[-1]
         own, whole, main_thread = ((after[i] - before[i]) / elapsed for i in range(3))
-        cpu, wall, calls = (a - b for a, b in zip(after[3], before[3]))
+        cpu, wall, calls, paints = (a - b for a, b in zip(after[3], before[3]))
         frames = max(after[4] - before[4], 1)
         return (own, whole, main_thread, cpu / max(calls, 1) / 1000, wall / max(calls, 1) / 1000,
-                (after[4] - before[4]) / elapsed, (after[5] - before[5]) / frames,
+                (after[4] - before[4]) / elapsed, paints / elapsed, (after[5] - before[5]) / frames,
                 (after[6] - before[6]) / frames / (WIDTH * HEIGHT))
 
 
@@ -107,7 +107,8 @@ class FrameCounter:
 TIMER = """(() => {
     const {Gio, GLib} = imports.gi;
     if (!globalThis.tarnwellFrameTimer) {
-        const timer = globalThis.tarnwellFrameTimer = {cpu: 0, wall: 0, calls: 0, started: null};
+        const timer = globalThis.tarnwellFrameTimer = {cpu: 0, wall: 0, calls: 0, paints: 0, started: null};
+        global.stage.connect('after-paint', () => timer.paints++);
         const cpu = () => Number(new TextDecoder().decode(GLib.file_get_contents('/proc/thread-self/schedstat')[1])
             .split(' ')[0]) / 1000;
         const proto = Gio.DBusMethodInvocation.prototype;
@@ -133,12 +134,13 @@ TIMER = """(() => {
         }
     }
     const timer = globalThis.tarnwellFrameTimer;
-    return [timer.cpu, timer.wall, timer.calls];
+    return [timer.cpu, timer.wall, timer.calls, timer.paints];
 })()""" % INTERFACE
 
 
 def handled():
-    """Microseconds of CPU and passed in the extension's Frame handler so far, and the calls."""
+    """Microseconds of CPU and passed in the extension's Frame handler so far, the calls, and the
+    stage's paints."""
     return shell(TIMER)
 
 
@@ -177,8 +179,8 @@ def measure(desktop, mode):
           % (SIZE, desktop, mode, own, shown, frame_cpu, frame_wall, fps, areas, rss), flush=True)
 
 
-ROW = "%-10s %-6s %-7s %8s %8s %8s %8s %8s %6s %7s %7s %8s"
-FIGURES = "%-10s %-6s %-7s %8.3f %8.3f %8.3f %8.3f %8.3f %6.1f %7.1f %7.3f %8s"
+ROW = "%-10s %-6s %-7s %8s %8s %8s %8s %8s %6s %6s %7s %7s %8s"
+FIGURES = "%-10s %-6s %-7s %8.3f %8.3f %8.3f %8.3f %8.3f %6.1f %6.1f %7.1f %7.3f %8s"
 
 
 def measure(desktop, mode):
@@ -217,9 +219,8 @@ def run():
     global FRAMES
     FRAMES = FrameCounter()
     no_banners()
-    print(ROW % ("size", "desk", "mode", "tarnwell", "shell", "main", "cpu_ms", "wall_ms", "fps", "areas", "pixels",
-              "rss_mb"),
-          flush=True)
+    print(ROW % ("size", "desk", "mode", "tarnwell", "shell", "main", "cpu_ms", "wall_ms", "fps", "paints", "areas",
+                 "pixels", "rss_mb"), flush=True)
     windows = []
     for desktop in ("empty", "busy"):
         if desktop == "busy":
