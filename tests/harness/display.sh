@@ -16,15 +16,7 @@ start_display() {
         server_pid=$xorg_dummy_pid
         harness_pids+=("$server_pid")
     else
-        local display_fd listen=-nolisten
-        exec {display_fd}>"$harness_dir/display"
-        [ "${HARNESS_TCP:-0}" = 1 ] && listen=-listen
-        keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${HARNESS_SCREEN:-1600x900}x24" \
-            "$listen" tcp -noreset
-        server_pid=$kept_pid
-        exec {display_fd}>&-
-        poll 20 test -s "$harness_dir/display" || fail "the X server (Xvfb) did not start: $(tail -n 5 "$harness_dir/xvfb.log")"
-        export DISPLAY=":$(head -n 1 "$harness_dir/display")"
+        start_xvfb "${HARNESS_SCREEN:-1600x900}"
     fi
     if [ "${HARNESS_TCP:-0}" = 1 ]; then
         xhost +localhost >/dev/null || fail "TCP clients were not let in"
@@ -35,6 +27,18 @@ start_display() {
     poll 20 window_manager_ready || fail "openbox did not start"
     [ "$1" = 1 ] && start_compositor
     return 0
+}
+# start_xvfb WIDTHxHEIGHT: Xvfb on a display of its own, which DISPLAY names; its id in
+# server_pid. HARNESS_TCP=1 lets it listen on TCP too.
+start_xvfb() {
+    local display_fd listen=-nolisten
+    exec {display_fd}>"$harness_dir/display"
+    [ "${HARNESS_TCP:-0}" = 1 ] && listen=-listen
+    keep "$harness_dir/xvfb.log" Xvfb -displayfd "$display_fd" -screen 0 "${1}x24" "$listen" tcp -noreset
+    server_pid=$kept_pid
+    exec {display_fd}>&-
+    poll 20 test -s "$harness_dir/display" || fail "the X server (Xvfb) did not start: $(tail -n 5 "$harness_dir/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$harness_dir/display")"
 }
 window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 

@@ -7,9 +7,11 @@
 # From ctest: EXTENSION (the built extension's folder, as the package installs it),
 # TEST_OUTPUT (kept logs and screenshots). Optional: GNOME_MONITORS (side by side, GNOME_MONITOR_SIZE
 # (default 1600x900) each, default 1), GNOME_EXTENSIONS (more installed extensions' UUIDs to enable),
-# GNOME_LIMIT (seconds before the watchdog ends the test, default 150).
+# GNOME_LIMIT (seconds before the watchdog ends the test, default 150), GNOME_SESSION=x11 (the
+# shell as the X11 compositor of an Xvfb of one monitor, instead of headless on Wayland).
 source "$(dirname "${BASH_SOURCE[0]}")/../../harness/common.sh" gnome
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../../harness/display.sh"
 harness_kept+=("*.png")
 watchdog "${GNOME_LIMIT:-150}"
 
@@ -49,11 +51,18 @@ welcome-dialog-last-shown-version='999'
 enable-animations=false
 KEYFILE
 
-monitors=()
-for _ in $(seq "${GNOME_MONITORS:-1}"); do monitors+=(--virtual-monitor "${GNOME_MONITOR_SIZE:-1600x900}"); done
-keep "$harness_dir/gnome-shell.log" gnome-shell --headless --wayland --no-x11 "${monitors[@]}"
+if [ "${GNOME_SESSION:-wayland}" = x11 ]; then
+    start_xvfb "${GNOME_MONITOR_SIZE:-1600x900}"
+    keep "$harness_dir/gnome-shell.log" gnome-shell --x11
+    session=(GDK_BACKEND=x11 XDG_SESSION_TYPE=x11)
+else
+    monitors=()
+    for _ in $(seq "${GNOME_MONITORS:-1}"); do monitors+=(--virtual-monitor "${GNOME_MONITOR_SIZE:-1600x900}"); done
+    keep "$harness_dir/gnome-shell.log" gnome-shell --headless --wayland --no-x11 "${monitors[@]}"
+    session=(WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland)
+fi
 shell_pid=$kept_pid
-export SHELL_PID=$shell_pid WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland
+export SHELL_PID=$shell_pid "${session[@]}"
 # shell_says JS: whether the shell's answer to JS is true.
 shell_says() {
     gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval "$1" 2>/dev/null |
