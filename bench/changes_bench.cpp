@@ -50,18 +50,22 @@ struct Fall {
     }
 };
 
-// Times `present(fall, boxes)` on each step of a fall at the benchmark's size.
-template <typename Present>
-void timeSteps(benchmark::State& state, Present present)
+Fall fallOfTheSize(const benchmark::State& state)
 {
-    Fall fall(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
+    return Fall(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
+}
+
+// Times `present(boxes)` on each step of the fall.
+template <typename Present>
+void timeSteps(benchmark::State& state, Fall& fall, Present present)
+{
     std::vector<Rect> boxes;
     std::size_t boxCount = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fall.step();
         state.ResumeTiming();
-        present(fall, boxes);
+        present(boxes);
         boxCount += boxes.size();
     }
     state.counters["boxes"] = benchmark::Counter(double(boxCount), benchmark::Counter::kAvgIterations);
@@ -69,10 +73,10 @@ void timeSteps(benchmark::State& state, Present present)
 
 void BM_findChanges(benchmark::State& state)
 {
+    Fall fall = fallOfTheSize(state);
     ChangeFinder finder;
-    timeSteps(state, [&](Fall& fall, std::vector<Rect>& boxes) {
-        if (finder.width == 0)
-            resetChanges(finder, fall.w, fall.h);
+    resetChanges(finder, fall.w, fall.h);
+    timeSteps(state, fall, [&](std::vector<Rect>& boxes) {
         findChanges(finder, fall.canvas.data(), fall.areas.data(), fall.areas.size(), boxes);
     });
 }
@@ -80,11 +84,11 @@ BENCHMARK(BM_findChanges)->Args({1600, 900})->Args({1920, 1080})->Args({3840, 21
 
 void BM_joinAreas(benchmark::State& state)
 {
+    Fall fall = fallOfTheSize(state);
     ChangeFinder joins;
+    resetJoins(joins, fall.w, fall.h);
     joins.price = shellAreaPrice;
-    timeSteps(state, [&](Fall& fall, std::vector<Rect>& boxes) {
-        if (joins.width == 0)
-            resetJoins(joins, fall.w, fall.h);
+    timeSteps(state, fall, [&](std::vector<Rect>& boxes) {
         joinAreas(joins, fall.areas.data(), fall.areas.size(), boxes);
     });
 }

@@ -152,33 +152,6 @@ def rss_mb(pid):
     return 0
 
 
-def measure(desktop, mode):
-    program = Tarnwell(*(["--present-whole"] if mode == "whole" else []))
-    wait(program.registered, 30, "tarnwell registered")
-    time.sleep(WARM)
-    shell_pid, hz = int(os.environ["SHELL_PID"]), os.sysconf("SC_CLK_TCK")
-
-    def window():
-        frames, areas = FRAMES.count, FRAMES.areas
-        pid = program.process.pid
-        p0, s0, (u0, w0, c0), t0 = cpu_seconds(pid), ticks(shell_pid), handled(), time.monotonic()
-        while time.monotonic() < t0 + MEASURE:
-            pump()
-            time.sleep(0.05)
-        p1, s1, (u1, w1, c1), t1 = cpu_seconds(pid), ticks(shell_pid), handled(), time.monotonic()
-        pump()
-        seconds = (t1 - t0) * hz
-        count = max(FRAMES.count - frames, 1)
-        calls = max(c1 - c0, 1)
-        return ((p1 - p0) / (t1 - t0), (s1 - s0) / seconds, (u1 - u0) / calls / 1000, (w1 - w0) / calls / 1000,
-                (FRAMES.count - frames) / (t1 - t0), (FRAMES.areas - areas) / count)
-    own, shown, frame_cpu, frame_wall, fps, areas = window()
-    rss = rss_mb(program.process.pid)
-    program.stop()
-    print("%-10s %-6s %-7s %8.3f %8.3f %8.3f %8.3f %6.1f %7.1f %8.1f"
-          % (SIZE, desktop, mode, own, shown, frame_cpu, frame_wall, fps, areas, rss), flush=True)
-
-
 ROW = "%-10s %-6s %-7s %8s %8s %8s %8s %8s %6s %6s %7s %7s %8s"
 FIGURES = "%-10s %-6s %-7s %8.3f %8.3f %8.3f %8.3f %8.3f %6.1f %6.1f %7.1f %7.3f %8s"
 
